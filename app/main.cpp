@@ -1,0 +1,12 @@
+#include "MainForm.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zemblar"));
+    TMainForm mainForm;
+    mainForm.show();
+    return app.exec();
+}

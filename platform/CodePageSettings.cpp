@@ -1,0 +1,112 @@
+#include "CodePageSettings.h"
+
+#include "CodePage.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+struct LocaleCodePages
+{
+    const char *language;
+    int ansi;
+    int oem;
+};
+
+// Wine's pairs for the languages our users run it under.
+constexpr LocaleCodePages kLocalePages[] = {
+    {"en", 1252, 437}, {"de", 1252, 850}, {"fr", 1252, 850}, {"es", 1252, 850},
+    {"it", 1252, 850}, {"nl", 1252, 850}, {"pt", 1252, 850}, {"pl", 1250, 852},
+    {"cs", 1250, 852}, {"hu", 1250, 852}, {"ru", 1251, 866}, {"uk", 1251, 866},
+    {"ja", 932, 932},  {"ko", 949, 949},
+};
+
+const LocaleCodePages &pagesFor(const QByteArray &locale)
+{
+    const QByteArray lower = locale.toLower();
+    if (lower.startsWith("zh")) {
+        // Traditional Chinese locales use Big5.
+        static const LocaleCodePages traditional{"zh", 950, 950};
+        static const LocaleCodePages simplified{"zh", 936, 936};
+        return lower.startsWith("zh_tw") || lower.startsWith("zh_hk") ? traditional : simplified;
+    }
+    for (const auto &entry : kLocalePages) {
+        if (lower.startsWith(entry.language))
+            return entry;
+    }
+    return kLocalePages[0];
+}
+
+std::atomic<int> g_ansi{0};
+std::atomic<int> g_legacyAnsi{0};
+std::atomic<int> g_oem{0};
+
+int valueOr(const std::atomic<int> &value, int fallback)
+{
+    const int v = value.load();
+    return v != 0 ? v : fallback;
+}
+
+} // namespace
+
+QByteArray CodePageSettings::currentLocale()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return QByteArray(value);
+    }
+    return QByteArray("C");
+}
+
+int CodePageSettings::legacyAnsiForLocale(const QByteArray &locale)
+{
+    return pagesFor(locale).ansi;
+}
+
+int CodePageSettings::oemForLocale(const QByteArray &locale)
+{
+    return pagesFor(locale).oem;
+}
+
+int CodePageSettings::ansiCodePage()
+{
+#ifdef Q_OS_WIN
+    return valueOr(g_ansi, legacyAnsiCodePage());
+#else
+    return valueOr(g_ansi, CodePage::Utf8);
+#endif
+}
+
+void CodePageSettings::setAnsiCodePage(int codePage)
+{
+    g_ansi = codePage;
+}
+
+int CodePageSettings::legacyAnsiCodePage()
+{
+    return valueOr(g_legacyAnsi, legacyAnsiForLocale(currentLocale()));
+}
+
+void CodePageSettings::setLegacyAnsiCodePage(int codePage)
+{
+    g_legacyAnsi = codePage;
+}
+
+int CodePageSettings::oemCodePage()
+{
+    return valueOr(g_oem, oemForLocale(currentLocale()));
+}
+
+void CodePageSettings::setOemCodePage(int codePage)
+{
+    g_oem = codePage;
+}
+
+void CodePageSettings::reset()
+{
+    g_ansi = 0;
+    g_legacyAnsi = 0;
+    g_oem = 0;
+}
