@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A position outside 0..Count-1 was passed to a list.
+class EListError : public std::out_of_range
+{
+public:
+    EListError(qsizetype index, qsizetype count)
+        : std::out_of_range(QStringLiteral("List index out of bounds (%1); count is %2").arg(index).arg(count).toStdString())
+    {
+    }
+
+    static void check(qsizetype index, qsizetype count)
+    {
+        if (index < 0 || index >= count)
+            throw EListError(index, count);
+    }
+};
