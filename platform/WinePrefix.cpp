@@ -1,0 +1,21 @@
+#include "WinePrefix.h"
+
+#include <QDir>
+
+QString WinePrefix::path()
+{
+    const QString fromEnv = qEnvironmentVariable("WINEPREFIX");
+    if (!fromEnv.isEmpty())
+        return QDir::cleanPath(fromEnv);
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.wine"));
+}
+
+QString WinePrefix::userRegPath()
+{
+    return path() + QStringLiteral("/user.reg");
+}
+
+QString WinePrefix::dosDevicesPath()
+{
+    return path() + QStringLiteral("/dosdevices");
+}

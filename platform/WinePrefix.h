@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Where the user's Wine prefix is: $WINEPREFIX, or ~/.wine when unset.
+class WinePrefix
+{
+public:
+    static QString path();
+    static QString userRegPath();    // <prefix>/user.reg  (HKEY_CURRENT_USER)
+    static QString dosDevicesPath(); // <prefix>/dosdevices
+};
