@@ -1,0 +1,161 @@
+#include "ConsoleProcess.h"
+
+#include "ChildProcess.h"
+#include "CodePage.h"
+#include "CodePageSettings.h"
+#include "TextFileCodec.h"
+#include "WindowsCommandLine.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+bool isWindowsImage(const QString &program)
+{
+    QFile file(program);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+}
+
+QString trimControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The whole captured stream as a list, the way a text list loads a file:
+// a byte-order mark selects the decoding, otherwise the tool's code page.
+QStringList linesOf(const QByteArray &bytes, int codePage)
+{
+    int bomLength = 0;
+    if (TextFileCodec::detectBom(bytes, &bomLength) != TextFileCodec::Bom::None)
+        return ConsoleProcess::splitLines(TextFileCodec::decode(bytes));
+    return ConsoleProcess::splitLines(CodePage::decode(bytes, codePage));
+}
+
+// Reads what is there; false at end of stream.
+bool readChunk(int fd, QByteArray &into, int max)
+{
+    char buffer[65536];
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(max)));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false;
+    into.append(buffer, n);
+    return true;
+}
+
+} // namespace
+
+ConsoleProcess::ConsoleProcess(const QString &program, const QString &commandLine)
+    : m_program(program), m_commandLine(commandLine), m_codePage(CodePageSettings::legacyAnsiCodePage())
+{
+}
+
+QStringList ConsoleProcess::argumentsFor(const QString &program, const QString &commandLine)
+{
+    QStringList argv = WindowsCommandLine::split(commandLine);
+    argv.prepend(program);
+    if (isWindowsImage(program))
+        argv.prepend(QStringLiteral("wine"));
+    return argv;
+}
+
+QStringList ConsoleProcess::splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+void ConsoleProcess::deliverCompleteLines(QByteArray &pending, qsizetype &scanFrom)
+{
+    // Line feeds are split on as bytes: no supported code page uses 0x0A inside
+    // a multi-byte character, so a character split between reads stays whole.
+    qsizetype lf;
+    while ((lf = pending.indexOf('\n', scanFrom)) >= 0) {
+        const QByteArray raw = pending.left(lf);
+        pending.remove(0, lf + 1);
+        scanFrom = 0;
+        const QString line = trimControls(CodePage::decode(raw, m_codePage));
+        if (!line.isEmpty())
+            m_receiver(line);
+    }
+    scanFrom = pending.size();
+}
+
+bool ConsoleProcess::run()
+{
+    m_outputLines.clear();
+    m_errorLines.clear();
+    m_errorString.clear();
+    m_exitCode = -1;
+
+    const QFileInfo info(m_program);
+    if (!info.isFile()) {
+        m_errorString = QStringLiteral("\"%1\" does not exist").arg(m_program);
+        return false;
+    }
+    QStringList environment;
+    if (qEnvironmentVariableIsEmpty("WINEDEBUG"))
+        environment << QStringLiteral("WINEDEBUG=-all");
+
+    ChildProcess child;
+    if (!child.start(argumentsFor(info.absoluteFilePath(), m_commandLine), m_workingDirectory, environment)) {
+        m_errorString = child.errorString();
+        return false;
+    }
+
+    QByteArray output, errors, pending;
+    qsizetype scanFrom = 0;
+    // Both pipes are drained together, so a child that floods standard error
+    // cannot block while we wait on standard output.
+    while (child.stdoutFd() >= 0 || child.stderrFd() >= 0) {
+        pollfd fds[2] = {{child.stdoutFd(), POLLIN, 0}, {child.stderrFd(), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents) {
+            const qsizetype before = output.size();
+            if (readChunk(fds[0].fd, output, ReadSize)) {
+                if (m_receiver) {
+                    pending.append(output.constData() + before, output.size() - before);
+                    deliverCompleteLines(pending, scanFrom);
+                }
+            } else {
+                child.closeStdout();
+            }
+        }
+        if (fds[1].revents && !readChunk(fds[1].fd, errors, 65536))
+            child.closeStderr();
+    }
+    m_exitCode = child.wait();
+    m_outputLines = linesOf(output, m_codePage);
+    m_errorLines = linesOf(errors, m_codePage);
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs a console program with its standard output and standard error captured
+// through pipes and hands each complete output line to a receiver while the
+// program runs. Paths here are host paths; a program image that starts with
+// "MZ" is a Windows program and is run through wine.
+class ConsoleProcess
+{
+public:
+    using LineReceiver = std::function<void(const QString &)>;
+
+    // How many bytes one read of the output pipe takes at most.
+    static constexpr int ReadSize = 255;
+
+    ConsoleProcess(const QString &program, const QString &commandLine);
+
+    // Working folder of the child; empty means ours.
+    void setWorkingDirectory(const QString &folder) { m_workingDirectory = folder; }
+    // The code page the program writes its output in.
+    void setOutputCodePage(int codePage) { m_codePage = codePage; }
+    // Told each output line, trimmed of characters up to U+0020, never empty.
+    void setLineReceiver(LineReceiver receiver) { m_receiver = std::move(receiver); }
+
+    // Starts the program and waits for it. True when it could be started; its
+    // exit code does not count. An exception from the receiver reaches the
+    // caller after the child has been stopped and reaped.
+    bool run();
+
+    // All lines of standard output / standard error, split at CR LF, LF or CR
+    // and not trimmed; the text after the last line feed is here too.
+    const QStringList &outputLines() const { return m_outputLines; }
+    const QStringList &errorLines() const { return m_errorLines; }
+    // Why the program could not be started, when run() returned false.
+    const QString &errorString() const { return m_errorString; }
+    // The exit code, or -1 when it ended by a signal or was not started.
+    int exitCode() const { return m_exitCode; }
+
+    // The argument vector the program is started with: the command line split
+    // by the Windows rules, behind "wine <image>" for a Windows image.
+    static QStringList argumentsFor(const QString &program, const QString &commandLine);
+    // A byte stream's lines as a text list reads them.
+    static QStringList splitLines(const QString &text);
+
+private:
+    void deliverCompleteLines(QByteArray &pending, qsizetype &scanFrom);
+
+    QString m_program;
+    QString m_commandLine;
+    QString m_workingDirectory;
+    int m_codePage;
+    LineReceiver m_receiver;
+    QStringList m_outputLines;
+    QStringList m_errorLines;
+    QString m_errorString;
+    int m_exitCode = -1;
+};
