@@ -1,0 +1,31 @@
+#include "RunConsoleProcess.h"
+
+#include "platform/ConsoleProcess.h"
+#include "platform/WinePathMapper.h"
+
+QString HostPathOf(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return path;
+    return WinePathMapper().toHost(path);
+}
+
+bool RunConsoleProcess(const QString &AppExe, const QString &CommandLine, QStringList *OutStrings,
+                       QStringList *ErrorsStrings, const TOnTextCallBack &LineReceiver,
+                       const QString &CurrentDirectory)
+{
+    ConsoleProcess process(HostPathOf(AppExe), CommandLine);
+    if (!CurrentDirectory.isEmpty()) {
+        const QString folder = HostPathOf(CurrentDirectory);
+        // A folder outside every drive cannot be entered: the start fails.
+        process.setWorkingDirectory(folder.isEmpty() ? CurrentDirectory : folder);
+    }
+    if (LineReceiver)
+        process.setLineReceiver(LineReceiver);
+    const bool started = process.run();
+    if (OutStrings)
+        *OutStrings = process.outputLines();
+    if (ErrorsStrings)
+        *ErrorsStrings = process.errorLines();
+    return started;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "toolchain/KvToolEvents.h"
+
+#include <QString>
+
+// Base of every console tool of an IDE: starts the program with its output
+// captured and reports through the two events.
+class TkvCustomCommandLineTool
+{
+public:
+    TkvCustomCommandLineTool() = default;
+    virtual ~TkvCustomCommandLineTool() = default;
+    TkvCustomCommandLineTool(const TkvCustomCommandLineTool &) = delete;
+    TkvCustomCommandLineTool &operator=(const TkvCustomCommandLineTool &) = delete;
+
+    // Starts the tool, waits for it and fires OnCommandComplete.
+    virtual bool Run();
+    // False without any event when there is no program to start.
+    virtual bool Execute();
+
+    const TOnTextCallBack &OnTextCallBack() const { return FTextCallBack; }
+    void SetOnTextCallBack(TOnTextCallBack value) { FTextCallBack = std::move(value); }
+    const TOnCommandComplete &OnCommandComplete() const { return FCommandComplete; }
+    void SetOnCommandComplete(TOnCommandComplete value) { FCommandComplete = std::move(value); }
+
+    const QString &AppEXE() const { return FAppEXE; }
+    const QString &Command() const { return FCommand; }
+    const QString &CurrentDirectory() const { return FCurrentDirectory; }
+
+protected:
+    void DoTextCallBack(const QString &Text);
+
+    QString FAppEXE;
+    QString FCommand;
+    QString FCurrentDirectory;
+    TOnTextCallBack FTextCallBack;
+    TOnCommandComplete FCommandComplete;
+};
