@@ -1,0 +1,14 @@
+#pragma once
+
+#include "toolchain/TkvDelphiReopenList.h"
+
+// The IDE's list of recently closed files (key "Closed Files").
+class TkvDelphiClosedFiles : public TkvDelphiReopenList
+{
+public:
+    explicit TkvDelphiClosedFiles(const TDelphiVersionData &AData);
+
+    const QString &Files(int Index) const { return GetClosedFile(Index); }
+    const QString &GetClosedFile(int Index) const { return Entry(Index); }
+    void SetClosedFile(int Index, const QString &Value) { SetEntry(Index, Value); }
+};

@@ -1,0 +1,6 @@
+#include "TkvDelphiClosedProjects.h"
+
+TkvDelphiClosedProjects::TkvDelphiClosedProjects(const TDelphiVersionData &AData)
+    : TkvDelphiReopenList(AData, QStringLiteral("Closed Projects"))
+{
+}
