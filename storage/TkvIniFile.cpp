@@ -1,0 +1,5 @@
+#include "storage/TkvIniFile.h"
+
+TkvIniFile::TkvIniFile() = default;
+
+TkvIniFile::~TkvIniFile() = default;
