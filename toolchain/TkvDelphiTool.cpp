@@ -1,7 +1,11 @@
 #include "TkvDelphiTool.h"
 
 #include "platform/EListError.h"
+#include "platform/RegistryBackend.h"
 #include "toolchain/IkvRegistryKey.h"
+#include "toolchain/KvPackageHelpers.h"
+#include "toolchain/TkvDelphiClosedFiles.h"
+#include "toolchain/TkvDelphiClosedProjects.h"
 #include "toolchain/TkvRegistryRoot.h"
 
 #include <QtGlobal>
@@ -18,6 +22,27 @@ QString readRegistryString(const QString &key, const QString &name)
     return TkvRegistryRoot(RegistryHive::CurrentUser).OpenKey(key)->GetStrValue(name);
 }
 
+// Writes one string value; false when the registry refused the change.
+bool writeRegistryString(const QString &key, const QString &name, const QString &value)
+{
+    TkvRegistryRoot(RegistryHive::CurrentUser).OpenKey(key)->SetStrValue(name, value);
+    return RegistryBackend::current()->lastError().isEmpty();
+}
+
+// Gives the option list back to the caller however the compile ends.
+class OptionsRestorer
+{
+public:
+    OptionsRestorer(QStringList &options, const QStringList &saved) : m_options(options), m_saved(saved) {}
+    ~OptionsRestorer() { m_options = m_saved; }
+    OptionsRestorer(const OptionsRestorer &) = delete;
+    OptionsRestorer &operator=(const OptionsRestorer &) = delete;
+
+private:
+    QStringList &m_options;
+    const QStringList &m_saved;
+};
+
 QString withoutTrailingDelimiter(const QString &path)
 {
     return path.endsWith(kBackslash) ? path.chopped(1) : path;
@@ -25,12 +50,14 @@ QString withoutTrailingDelimiter(const QString &path)
 
 } // namespace
 
-TkvDelphiTool::TkvDelphiTool(const TDelphiVersionData &AData, const WinePathMapper &paths) : FPaths(paths)
+TkvDelphiTool::TkvDelphiTool(const TDelphiVersionData &AData, const WinePathMapper &paths)
+    : TkvDCC(QString(), paths),
+      FVersionData(AData),
+      FClosedFiles(std::make_unique<TkvDelphiClosedFiles>(AData)),
+      FClosedProjects(std::make_unique<TkvDelphiClosedProjects>(AData))
 {
-    FErrorInfo.clear();
-    FVersionData = AData;
     const QString binDir = ReadInstallation();
-    if (!FPaths.folderExists(binDir))
+    if (!Paths().folderExists(binDir))
         FErrorInfo = SetError(0);
     FBinPath = binDir;
 }
@@ -50,6 +77,8 @@ QString TkvDelphiTool::ErrorMessage(std::int32_t Code)
         return QStringLiteral(u"DCCOSX.EXE 文件不存在.");
     case 4:
         return QStringLiteral(u"工程文件不存在.");
+    case ErrorQuoteInPath:
+        return QStringLiteral(u"路径中含有双引号, 无法传给编译器.");
     default:
         return QString();
     }
@@ -81,10 +110,12 @@ QString TkvDelphiTool::ReadInstallation()
     FDelphiVersion = FVersionData.IDEVersion;
 
     const QString binDir = FRootDir + QStringLiteral("Bin\\");
-    if (!FPaths.folderExists(binDir))
+    if (!Paths().folderExists(binDir))
         return binDir;
     FillLibraryFolders();
     ReadPackageOutputs();
+    LoadExperts();
+    LoadKnownPackages();
     return binDir;
 }
 
@@ -130,12 +161,12 @@ QString TkvDelphiTool::ExpandPathMacro(const QString &Value) const
         return QString();
     const QString name = Value.mid(open + 1, close - open - 1);
     const QString macroValue = MacroValue(name);
-    if (!FPaths.folderExists(macroValue))
+    if (!Paths().folderExists(macroValue))
         return QString();
     QString expanded = Value;
     expanded.replace(QStringLiteral("$(") + name + QLatin1Char(')'), withoutTrailingDelimiter(macroValue),
                      Qt::CaseInsensitive);
-    return FPaths.folderExists(expanded) ? expanded : QString();
+    return Paths().folderExists(expanded) ? expanded : QString();
 }
 
 QString TkvDelphiTool::MacroValue(const QString &Name) const
@@ -176,4 +207,209 @@ void TkvDelphiTool::SetOutputFolder(QString &Field, const QString &V)
         return;
     }
     Field = V.endsWith(kBackslash) ? V.chopped(1) : V;
+}
+
+void TkvDelphiTool::SetTargetPlatforms(TTargetPlatforms V)
+{
+    if (V == FTargetPlatforms)
+        return;
+    const bool multiPlatform = FDelphiVersion >= DelphiXE2 && FDelphiVersion <= DelphiXE5;
+    FTargetPlatforms = multiPlatform ? V : TpWindows32bt;
+    SetDCCType(static_cast<TDCCType>(FTargetPlatforms));
+}
+
+const QString &TkvDelphiTool::LibraryFolder() const
+{
+    const bool debug = FBuilConfigurations == BcDebug;
+    switch (FTargetPlatforms) {
+    case TpWindows64bt: return debug ? WinDegbugLib64() : WinReleaseLib64();
+    case TpOSX: return debug ? OsxDegbugLib32() : OsxReleaseLib32();
+    case TpWindows32bt: break;
+    }
+    return debug ? WinDegbugLib32() : WinReleaseLib32();
+}
+
+// Everything that goes between quotes on the command line.
+bool TkvDelphiTool::HasQuote(const QString &ProjectFile) const
+{
+    const QChar quote = QLatin1Char('"');
+    for (const QString &path : {ProjectFile, FSearchPath, LibraryFolder(), FBplOutput, FDcpOutput, FDcuOutput, FOutput}) {
+        if (path.contains(quote))
+            return true;
+    }
+    return false;
+}
+
+void TkvDelphiTool::AddCompileOptions(const QString &ProjectFile)
+{
+    if (FBuilConfigurations == BcDebug)
+        FOptions.append(QStringLiteral("-v"));
+    QString units = QStringLiteral("-u\"") + LibraryFolder() + QLatin1Char(';')
+                    + StripTrailingBackslash(ExtractWindowsFilePath(ProjectFile));
+    if (!FSearchPath.isEmpty())
+        units += QLatin1Char(';') + FSearchPath;
+    FOptions.append(units + QLatin1Char('"'));
+    const std::pair<const char *, const QString *> folders[] = {
+        {"-LE", &FBplOutput}, {"-LN", &FDcpOutput}, {"-N0", &FDcuOutput}, {"-E", &FOutput}};
+    for (const auto &[option, folder] : folders) {
+        if (!folder->isEmpty() && Paths().folderExists(*folder))
+            FOptions.append(QLatin1String(option) + QLatin1Char('"') + *folder + QLatin1Char('"'));
+    }
+}
+
+bool TkvDelphiTool::Build(const QString &ProjectFile)
+{
+    if (!Paths().fileExists(ProjectFile))
+        SetError(4);
+    FOptionsText = FOptions;
+    static const std::int32_t missingCompiler[] = {1, 2, 3};
+    if (!Paths().fileExists(FBinPath + CompilerFileName(static_cast<TDCCType>(FTargetPlatforms)))) {
+        SetError(missingCompiler[FTargetPlatforms]);
+        return false;
+    }
+    // A quote inside a quoted path would split the compiler's arguments.
+    if (HasQuote(ProjectFile)) {
+        SetError(ErrorQuoteInPath);
+        return false;
+    }
+    OptionsRestorer restore(FOptions, FOptionsText);
+    AddCompileOptions(ProjectFile);
+    return TkvDCC::Build(ProjectFile);
+}
+
+QString TkvDelphiTool::KnownPackagesKey() const
+{
+    return FVersionData.RootKey + QStringLiteral("\\Known Packages");
+}
+
+QString TkvDelphiTool::ExpertsKey() const
+{
+    return FVersionData.RootKey + QStringLiteral("\\Experts");
+}
+
+void TkvDelphiTool::LoadKnownPackages()
+{
+    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(KnownPackagesKey());
+    for (const QString &name : key->GetNames())
+        FPackageInfoList.push_back({AnsiShortString(name), AnsiShortString(key->GetStrValue(name))});
+}
+
+void TkvDelphiTool::LoadExperts()
+{
+    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(ExpertsKey());
+    for (const QString &name : key->GetNames())
+        FExperts.append(name + QLatin1Char(',') + key->GetStrValue(name));
+}
+
+bool TkvDelphiTool::AddPackage(const QString &FileName, const QString &Description)
+{
+    if (!Paths().fileExists(FileName))
+        return false;
+    if (!writeRegistryString(KnownPackagesKey(), FileName, Description))
+        return false;
+    FPackageInfoList.push_back({AnsiShortString(FileName), AnsiShortString(Description)});
+    return true;
+}
+
+void TkvDelphiTool::RemovePackage(int Index)
+{
+    EListError::check(Index, PackagesCount());
+    const auto it = FPackageInfoList.begin() + Index;
+    TkvRegistryRoot().OpenKey(KnownPackagesKey())->ValueDelete(it->Filename);
+    FPackageInfoList.erase(it);
+}
+
+void TkvDelphiTool::RemovePackage(const QString &Bplfile)
+{
+    for (int i = 0; i < PackagesCount(); ++i) {
+        if (FPackageInfoList[static_cast<std::size_t>(i)].Filename == Bplfile) {
+            RemovePackage(i);
+            return;
+        }
+    }
+}
+
+bool TkvDelphiTool::UnInstall(const QString &BplFile)
+{
+    if (!Paths().fileExists(BplFile))
+        return TkvRegistryRoot().OpenKey(KnownPackagesKey())->ValueDelete(BplFile);
+    RemovePackage(BplFile);
+    const QString cacheKey = FVersionData.RootKey + QStringLiteral("\\Package Cache\\") + ExtractFileNameOnly(BplFile, false, true);
+    const TkvRegistryRoot root;
+    return root.KeyExists(cacheKey) && root.DeleteKey(cacheKey);
+}
+
+bool TkvDelphiTool::Install(const QString &ProjectFile)
+{
+    if (!Build(ProjectFile))
+        return false;
+    const QString folder = Paths().folderExists(FBplOutput) ? FBplOutput : ExtractWindowsFilePath(ProjectFile);
+    QString packageFile = ExtractFileNameOnly(ProjectFile, false, false) + QStringLiteral(".bpl");
+    packageFile = (folder.endsWith(QLatin1Char('\\')) || folder.isEmpty() ? folder : folder + QLatin1Char('\\')) + packageFile;
+    QString description = ReadPackageDescription(packageFile, Paths());
+    if (FAddPackage) {
+        bool add = true;
+        FAddPackage(add, packageFile, description);
+        if (!add)
+            return true;
+    }
+    return AddPackage(packageFile, description);
+}
+
+bool TkvDelphiTool::AddExpert(const QString &Expertname, const QString &Filename)
+{
+    if (!Paths().fileExists(Filename))
+        return false;
+    if (!writeRegistryString(ExpertsKey(), Expertname, Filename))
+        return false;
+    FExperts.append(Expertname + QLatin1Char(',') + Filename);
+    return true;
+}
+
+void TkvDelphiTool::RemoveExpert(int Index)
+{
+    EListError::check(Index, FExperts.size());
+    RemoveExpert(GetDelimitedField(FExperts.at(Index), QStringLiteral(","), 1));
+}
+
+void TkvDelphiTool::RemoveExpert(const QString &Expertname)
+{
+    TkvRegistryRoot().OpenKey(ExpertsKey())->ValueDelete(Expertname);
+    FExperts.clear();
+    LoadExperts();
+}
+
+QString TkvDelphiTool::SearchPathKey(TDelphiPlatform DelphiPlatform) const
+{
+    QString sub = QStringLiteral("\\Library");
+    if (FDelphiVersion == DelphiXE) {
+        sub += QStringLiteral("\\Win32");
+    } else if (FDelphiVersion >= DelphiXE2 && FDelphiVersion <= DelphiXE5) {
+        static const char *const platformKeys[] = {"\\Win32", "\\Win64", "\\OSX32"};
+        sub += QLatin1String(platformKeys[DelphiPlatform]);
+    }
+    return FVersionData.RootKey + sub;
+}
+
+void TkvDelphiTool::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform)
+{
+    if (Path.isEmpty())
+        return;
+    const QString key = SearchPathKey(DelphiPlatform);
+    const QString name = QStringLiteral("Search Path");
+    const QString stored = readRegistryString(key, name);
+    const QString semicolon = QStringLiteral(";");
+    const TStringArray added = Path.contains(QLatin1Char(';')) ? SplitString(Path, semicolon) : TStringArray{Path};
+    const TStringArray existing = stored.isEmpty() ? TStringArray()
+                                  : stored.contains(QLatin1Char(';')) ? SplitString(stored, semicolon)
+                                                                      : TStringArray{stored};
+    QString merged = Path;
+    if (!existing.isEmpty()) {
+        merged = stored;
+        for (const QString &entry : added) {
+            if (!entry.isEmpty() && !existing.contains(entry))
+                merged += semicolon + entry;
+        }
+    }
+    writeRegistryString(key, name, merged);
 }

@@ -3,7 +3,7 @@
 #include "platform/WinePathMapper.h"
 #include "toolchain/DelphiVersionTable.h"
 #include "toolchain/KvTextHelpers.h"
-#include "toolchain/TkvCustomCommandLineTool.h"
+#include "toolchain/TkvDCC.h"
 #include "toolchain/TPackageInfo.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ using TOnAddPackage = std::function<void(bool &Add, const QString &BPLFile, QStr
 // installation shows in ErrorInfo()/ErrorCode() instead.
 //
 // All paths are Windows paths; the file-system checks go through the path layer.
-class TkvDelphiTool : public TkvCustomCommandLineTool
+class TkvDelphiTool : public TkvDCC
 {
 public:
     explicit TkvDelphiTool(const TDelphiVersionData &AData, const WinePathMapper &paths = WinePathMapper());
@@ -33,6 +33,8 @@ public:
 
     // Error codes and their messages; an unknown code has an empty message.
     static QString ErrorMessage(std::int32_t Code);
+    // A path holding '"' cannot be put between quotes on a command line.
+    static constexpr std::int32_t ErrorQuoteInPath = 5;
 
     std::uint8_t VersionID() const { return FVersion; }
     TDelphiVersion Version() const { return FDelphiVersion; }
@@ -63,15 +65,35 @@ public:
     void SetSearchPath(const QString &V) { FSearchPath = V; }
 
     TTargetPlatforms TargetPlatforms() const { return FTargetPlatforms; }
+    // Only XE2 .. XE5 compile for other platforms than Win32; the compiler follows.
+    void SetTargetPlatforms(TTargetPlatforms V);
     TBuilConfigurations BuilConfigurations() const { return FBuilConfigurations; }
     void SetBuilConfigurations(TBuilConfigurations V) { FBuilConfigurations = V; }
 
     // The compiler folder, R + "Bin\", set even when the folder is missing.
     const QString &BinDir() const { return FBinPath; }
 
+    // Compiles ProjectFile with the platform, configuration, folders and search
+    // path set on this tool; the option list is the caller's again afterwards.
+    bool Build(const QString &ProjectFile) override;
+
     const TStringArray &Experts() const { return FExperts; }
     int PackagesCount() const { return static_cast<int>(FPackageInfoList.size()); }
     TPackageInfo Packages(int Index) const;
+
+    // Registration of packages, experts and search paths. Paths are Windows
+    // paths. A registry change that is refused (a running Wine, a damaged
+    // user.reg) makes the adding operations return false with the lists
+    // unchanged; the reason is in RegistryBackend::current()->lastError().
+    bool AddPackage(const QString &FileName, const QString &Description);
+    void RemovePackage(int Index);
+    void RemovePackage(const QString &Bplfile);
+    bool UnInstall(const QString &BplFile);
+    bool Install(const QString &ProjectFile);
+    bool AddExpert(const QString &Expertname, const QString &Filename);
+    void RemoveExpert(int Index);
+    void RemoveExpert(const QString &Expertname);
+    void AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform);
 
     TkvDelphiClosedFiles *ClosedFiles() const { return FClosedFiles.get(); }
     TkvDelphiClosedProjects *ClosedProjects() const { return FClosedProjects.get(); }
@@ -82,7 +104,6 @@ public:
     void SetOnErrorCode(TOnErrorCode handler) { FOnErrorCode = std::move(handler); }
 
 protected:
-    const WinePathMapper &Paths() const { return FPaths; }
     const QString &RootDir() const { return FRootDir; }
 
     // Stores Code, tells OnErrorCode and gives the message back.
@@ -97,6 +118,14 @@ private:
     QString MacroValue(const QString &Name) const;
     QString BdsCommonDir() const;
     void SetOutputFolder(QString &Field, const QString &V);
+    void LoadExperts();
+    void LoadKnownPackages();
+    QString KnownPackagesKey() const;
+    QString ExpertsKey() const;
+    QString SearchPathKey(TDelphiPlatform DelphiPlatform) const;
+    const QString &LibraryFolder() const;
+    bool HasQuote(const QString &ProjectFile) const;
+    void AddCompileOptions(const QString &ProjectFile);
 
     // Installation model.
     std::uint8_t FVersion = 0;
@@ -107,7 +136,7 @@ private:
     QString FDcuOutput;
     QString FSearchPath;
     QString FVersionName;
-    QString FOptionsText; // the compile keeps the caller's option lines here
+    QStringList FOptionsText; // the compile keeps the caller's option lines here
     QString FRootDir;
     QString FErrorInfo;
     TTargetPlatforms FTargetPlatforms = TpWindows32bt;
@@ -117,19 +146,12 @@ private:
     std::int32_t FErrorCode = 0;
     TOnErrorCode FOnErrorCode;
 
-    // Package and expert registration fill these from <RootKey>\Experts and
-    // <RootKey>\Known Packages when the tool is made; until then they stay empty.
+    // Filled from <RootKey>\Experts and <RootKey>\Known Packages when the tool is made.
     TStringArray FExperts;
     std::vector<TPackageInfo> FPackageInfoList;
     TOnAddPackage FAddPackage;
 
-    // The IDE's reopen lists; made with the tool once reopen-list support exists.
-    std::shared_ptr<TkvDelphiClosedFiles> FClosedFiles;
-    std::shared_ptr<TkvDelphiClosedProjects> FClosedProjects;
-
-    // Compiler part: the folder the compilers are started from. It moves to the
-    // compiler base class together with the option list.
-    QString FBinPath;
-
-    WinePathMapper FPaths;
+    // The IDE's reopen lists, read when the tool is made.
+    std::unique_ptr<TkvDelphiClosedFiles> FClosedFiles;
+    std::unique_ptr<TkvDelphiClosedProjects> FClosedProjects;
 };

@@ -242,8 +242,9 @@ TEST_F(TkvDelphiToolTest, SetErrorReportsTheMessageOfItsCode)
     } table[] = {
         {0, QStringLiteral(u"读取Bin文件夹路径失败.")}, {1, QStringLiteral(u"DCC32.EXE 文件不存在.")},
         {2, QStringLiteral(u"DCC64.EXE 文件不存在.")}, {3, QStringLiteral(u"DCCOSX.EXE 文件不存在.")},
-        {4, QStringLiteral(u"工程文件不存在.")},       {5, QString()},
-        {-1, QString()},
+        {4, QStringLiteral(u"工程文件不存在.")},
+        {TkvDelphiTool::ErrorQuoteInPath, QStringLiteral(u"路径中含有双引号, 无法传给编译器.")},
+        {6, QString()}, {-1, QString()},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.code);
