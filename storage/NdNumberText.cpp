@@ -1,0 +1,80 @@
+#include "storage/NdNumberText.h"
+
+#include "platform/EConvertError.h"
+
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+int digitValue(char16_t u, int base)
+{
+    int digit = -1;
+    if (u >= u'0' && u <= u'9')
+        digit = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        digit = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        digit = u - u'A' + 10;
+    return digit < base ? digit : -1;
+}
+
+qsizetype hexPrefixLength(const QString &text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
+        return 1;
+    if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        return 2;
+    return 0;
+}
+
+template <typename T>
+T parseNumber(const QString &text)
+{
+    using U = std::make_unsigned_t<T>;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const qsizetype prefix = hexPrefixLength(text, i);
+    const int base = prefix ? 16 : 10;
+    i += prefix;
+    if (i == n)
+        throw EConvertError::invalidValue(text, "integer");
+
+    const U limit = prefix ? std::numeric_limits<U>::max()
+                           : U(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
+    U value = 0;
+    for (; i < n; ++i) {
+        const int digit = digitValue(text[i].unicode(), base);
+        if (digit < 0 || value > (limit - U(digit)) / U(base))
+            throw EConvertError::invalidValue(text, "integer");
+        value = value * U(base) + U(digit);
+    }
+    if (negative)
+        value = U(0) - value;
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+qint64 NdNumberText::StrToInt64(const QString &text)
+{
+    return parseNumber<qint64>(text);
+}
+
+qint32 NdNumberText::StrToInt(const QString &text)
+{
+    return parseNumber<qint32>(text);
+}
+
+QString NdNumberText::IntToStr(qint64 value)
+{
+    return QString::number(value);
+}
