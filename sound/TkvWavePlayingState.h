@@ -1,0 +1,3 @@
+#pragma once
+
+enum TkvWavePlayingState { wpStopped, wpPlaying, wpPaused };
