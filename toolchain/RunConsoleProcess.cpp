@@ -3,20 +3,20 @@
 #include "platform/ConsoleProcess.h"
 #include "platform/WinePathMapper.h"
 
-QString HostPathOf(const QString &path)
+QString HostPathOf(const QString &path, const WinePathMapper &paths)
 {
     if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
         return path;
-    return WinePathMapper().toHost(path);
+    return paths.toHost(path);
 }
 
 bool RunConsoleProcess(const QString &AppExe, const QString &CommandLine, QStringList *OutStrings,
                        QStringList *ErrorsStrings, const TOnTextCallBack &LineReceiver,
-                       const QString &CurrentDirectory)
+                       const QString &CurrentDirectory, const WinePathMapper &paths)
 {
-    ConsoleProcess process(HostPathOf(AppExe), CommandLine);
+    ConsoleProcess process(HostPathOf(AppExe, paths), CommandLine);
     if (!CurrentDirectory.isEmpty()) {
-        const QString folder = HostPathOf(CurrentDirectory);
+        const QString folder = HostPathOf(CurrentDirectory, paths);
         // A folder outside every drive cannot be entered: the start fails.
         process.setWorkingDirectory(folder.isEmpty() ? CurrentDirectory : folder);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WinePathMapper.h"
 #include "toolchain/KvToolEvents.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 // outputs may be absent.
 bool RunConsoleProcess(const QString &AppExe, const QString &CommandLine, QStringList *OutStrings,
                        QStringList *ErrorsStrings, const TOnTextCallBack &LineReceiver,
-                       const QString &CurrentDirectory);
+                       const QString &CurrentDirectory, const WinePathMapper &paths = WinePathMapper());
 
 // A Windows path as the host sees it (host paths pass unchanged).
-QString HostPathOf(const QString &path);
+QString HostPathOf(const QString &path, const WinePathMapper &paths = WinePathMapper());

@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-TkvBrcc32::TkvBrcc32() : FOptions(QStringLiteral("-r")) {}
+TkvBrcc32::TkvBrcc32(const WinePathMapper &paths) : TkvCustomCommandLineTool(paths), FOptions(QStringLiteral("-r")) {}
 
 bool TkvBrcc32::Execute()
 {
@@ -20,7 +20,7 @@ bool TkvBrcc32::Execute()
 bool TkvBrcc32::Run()
 {
     FCommand.clear();
-    const QString hostFile = HostPathOf(FRCFile);
+    const QString hostFile = HostPathOf(FRCFile, Paths());
     if (hostFile.isEmpty() || !QFileInfo(QFileInfo(hostFile).absolutePath()).isDir())
         throw EToolError(QStringLiteral(u"无法产生RC文件的目录."));
     // The script is read by a Windows program, so it goes out in the ANSI page

@@ -6,7 +6,7 @@
 class TkvBrcc32 : public TkvCustomCommandLineTool
 {
 public:
-    TkvBrcc32();
+    explicit TkvBrcc32(const WinePathMapper &paths = WinePathMapper());
 
     bool Run() override;
     bool Execute() override;

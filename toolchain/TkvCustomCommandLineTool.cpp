@@ -16,7 +16,7 @@ bool TkvCustomCommandLineTool::Run()
     // The runner always gets a receiver, so it always splits lines.
     const bool Success = RunConsoleProcess(
         FAppEXE, FCommand, &OutStrings, &ErrorsStrings, [this](const QString &Text) { DoTextCallBack(Text); },
-        FCurrentDirectory);
+        FCurrentDirectory, FPaths);
     if (FCommandComplete)
         FCommandComplete(OutStrings, ErrorsStrings, Success);
     return Success;

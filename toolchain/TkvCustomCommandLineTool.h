@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WinePathMapper.h"
 #include "toolchain/KvToolEvents.h"
 
 #include <QString>
@@ -9,7 +10,8 @@
 class TkvCustomCommandLineTool
 {
 public:
-    TkvCustomCommandLineTool() = default;
+    // Paths of the tool are Windows paths, mapped through `paths`.
+    explicit TkvCustomCommandLineTool(const WinePathMapper &paths = WinePathMapper()) : FPaths(paths) {}
     virtual ~TkvCustomCommandLineTool() = default;
     TkvCustomCommandLineTool(const TkvCustomCommandLineTool &) = delete;
     TkvCustomCommandLineTool &operator=(const TkvCustomCommandLineTool &) = delete;
@@ -30,10 +32,14 @@ public:
 
 protected:
     void DoTextCallBack(const QString &Text);
+    const WinePathMapper &Paths() const { return FPaths; }
 
     QString FAppEXE;
     QString FCommand;
     QString FCurrentDirectory;
     TOnTextCallBack FTextCallBack;
     TOnCommandComplete FCommandComplete;
+
+private:
+    WinePathMapper FPaths;
 };

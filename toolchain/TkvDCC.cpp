@@ -2,7 +2,7 @@
 
 #include "toolchain/KvTextHelpers.h"
 
-TkvDCC::TkvDCC(const QString &APath, const WinePathMapper &paths) : FBinPath(APath), FPaths(paths) {}
+TkvDCC::TkvDCC(const QString &APath, const WinePathMapper &paths) : TkvCustomCommandLineTool(paths), FBinPath(APath) {}
 
 QString TkvDCC::CompilerFileName(TDCCType type)
 {
@@ -23,7 +23,7 @@ void TkvDCC::AppendOptions()
 bool TkvDCC::Build(const QString &ProjectFile)
 {
     FCommand.clear();
-    if (!FPaths.folderExists(FBinPath))
+    if (!Paths().folderExists(FBinPath))
         return false;
     FCommand = QStringLiteral("-H -B \"") + ProjectFile + QStringLiteral("\" ");
     AppendOptions();

@@ -29,14 +29,10 @@ public:
 protected:
     // Appends " " + line for every option line to the command.
     void AppendOptions();
-    const WinePathMapper &Paths() const { return FPaths; }
 
     QString FBinPath;
     QStringList FOptions;
     TDCCType FDCCType = DCC32;
-
-private:
-    WinePathMapper FPaths;
 };
 
 // The folder part of a Windows path, with its trailing '\' ("D:\Work\a.dpr" ->
