@@ -1,0 +1,47 @@
+#include "sound/TkvSoundBox.h"
+
+#include "sound/SoundPackTag.h"
+
+#include <QBuffer>
+#include <QDir>
+
+bool TkvSoundBox::LoadSounds(const QString &ProgramFolder)
+{
+    std::lock_guard lock(FLock);
+    FSoundLoaded = false;
+    QString folder = QDir::fromNativeSeparators(ProgramFolder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    kvBass.BassDll().SetFilename(folder + TkvBassDll::LibraryName());
+    if (!FSoundDat.LoadFromFile(SoundPackTag, folder + QStringLiteral("Sound.dat")))
+        return false;
+    FSoundLoaded = kvBass.LoadBass();
+    return FSoundLoaded;
+}
+
+bool TkvSoundBox::SoundLoaded() const
+{
+    std::lock_guard lock(FLock);
+    return FSoundLoaded;
+}
+
+void TkvSoundBox::PlaySound(quint8 Index)
+{
+    std::lock_guard lock(FLock);
+    if (!FSoundLoaded)
+        return;
+    QBuffer sound;
+    sound.open(QIODevice::ReadWrite);
+    if (!FSoundDat.Extract(Index, &sound) || sound.size() == 0)
+        return;
+    sound.seek(0);
+    kvBass.LoadFromStream(&sound);
+    kvBass.Play(false);
+}
+
+void TkvSoundBox::StopSound()
+{
+    std::lock_guard lock(FLock);
+    if (FSoundLoaded)
+        kvBass.Stop();
+}
