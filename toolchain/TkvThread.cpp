@@ -3,22 +3,21 @@
 #include "platform/ErrorPresenter.h"
 #include "toolchain/TExecuteThread.h"
 
-#include <QThread>
-
 namespace {
 
-QThread::Priority qtPriority(TThreadPriority priority)
+// Thread priorities as Linux niceness values.
+int niceness(TThreadPriority priority)
 {
     switch (priority) {
-    case tpIdle: return QThread::IdlePriority;
-    case tpLowest: return QThread::LowestPriority;
-    case tpLower: return QThread::LowPriority;
-    case tpNormal: return QThread::NormalPriority;
-    case tpHigher: return QThread::HighPriority;
-    case tpHighest: return QThread::HighestPriority;
-    case tpTimeCritical: return QThread::TimeCriticalPriority;
+    case tpIdle: return 19;
+    case tpLowest: return 10;
+    case tpLower: return 5;
+    case tpNormal: return 0;
+    case tpHigher: return -5;
+    case tpHighest: return -10;
+    case tpTimeCritical: return -20;
     }
-    return QThread::NormalPriority;
+    return 0;
 }
 
 } // namespace
@@ -30,11 +29,8 @@ TkvThread::~TkvThread()
     // No completion may arrive while the workers are being waited for.
     delete FThreadWnd;
     FThreadWnd = nullptr;
-    if (FExecuteThread) {
-        FExecuteThread->SetSuspended(false);
-        FExecuteThread->wait();
-        delete FExecuteThread;
-    }
+    // Deleting a worker resumes and joins it.
+    delete FExecuteThread;
     releaseOrphans(true);
 }
 
@@ -60,18 +56,18 @@ void TkvThread::startWorker()
     auto *thread = new TExecuteThread(this, FTag);
     // Queued onto the window object: when it is gone (Terminate) the
     // completion is simply not received.
-    connect(thread, &QThread::finished, FThreadWnd, [this, thread] { workerFinished(thread); }, Qt::QueuedConnection);
+    connect(thread, &TExecuteThread::WorkDone, FThreadWnd, [this, thread] { workerFinished(thread); }, Qt::QueuedConnection);
     FExecuteThread = thread;
-    thread->start(qtPriority(FPriority));
+    thread->Start(niceness(FPriority));
 }
 
 void TkvThread::workerFinished(TExecuteThread *thread)
 {
+    thread->Wait();
     if (!thread->ErrorMessage().isEmpty())
         ErrorPresenter::show(thread->ErrorMessage());
     if (FOnTerminate)
         FOnTerminate(thread);
-    thread->wait();
     if (FExecuteThread == thread)
         FExecuteThread = nullptr;
     delete thread;
@@ -105,7 +101,7 @@ void TkvThread::releaseOrphans(bool wait)
 {
     for (auto it = m_orphans.begin(); it != m_orphans.end();) {
         if (wait)
-            (*it)->wait();
-        it = (*it)->isFinished() ? m_orphans.erase(it) : it + 1;
+            (*it)->Wait();
+        it = (*it)->Finished() ? m_orphans.erase(it) : it + 1;
     }
 }

@@ -11,6 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,13 +60,13 @@ TEST_F(TkvThreadTest, TagReachesTheWorkerAndTerminateRunsOnTheOwnersThread)
 {
     TkvThread thread;
     std::atomic<int> seenTag{-1};
-    std::atomic<QThread *> workThread{nullptr};
+    std::atomic<std::thread::id> workThread{};
     QThread *terminateThread = nullptr;
     QObject *sender = nullptr;
     thread.SetOnStart([](int &Tag, bool &) { Tag = 5; });
     thread.SetOnExecute([&](int Tag) {
         seenTag = Tag;
-        workThread = QThread::currentThread();
+        workThread = std::this_thread::get_id();
     });
     thread.SetOnTerminate([&](QObject *Sender) {
         terminateThread = QThread::currentThread();
@@ -75,7 +78,7 @@ TEST_F(TkvThreadTest, TagReachesTheWorkerAndTerminateRunsOnTheOwnersThread)
     ASSERT_TRUE(pumpUntil([&] { return thread.ExecuteThread() == nullptr; }));
     EXPECT_EQ(seenTag, 5);
     EXPECT_EQ(thread.Tag(), 5);
-    EXPECT_NE(workThread.load(), QThread::currentThread());
+    EXPECT_NE(workThread.load(), std::this_thread::get_id());
     EXPECT_EQ(terminateThread, QThread::currentThread());
     EXPECT_EQ(sender, worker);
 }
@@ -121,10 +124,11 @@ TEST_F(TkvThreadTest, PriorityIsAppliedToTheWorker)
     TkvThread thread;
     std::atomic<int> priority{-1};
     thread.SetPriority(tpLower);
-    thread.SetOnExecute([&](int) { priority = QThread::currentThread()->priority(); });
+    thread.SetOnExecute([&](int) { priority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
     thread.Execute();
     ASSERT_TRUE(pumpUntil([&] { return thread.ExecuteThread() == nullptr; }));
-    EXPECT_EQ(priority, QThread::LowPriority);
+    // Five steps nicer than the test itself.
+    EXPECT_EQ(priority, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) + 5);
 }
 
 TEST_F(TkvThreadTest, SuspendHoldsCooperativeWorkUntilResumed)
