@@ -2,7 +2,8 @@
 # Installs what is missing, builds Zemblar and runs the whole test suite:
 #   1. the normal build and its tests;
 #   2. a clang build with AddressSanitizer + UndefinedBehaviorSanitizer and its tests;
-#   3. every libFuzzer target for FUZZ_SECONDS (default 20) on its seed corpus.
+#   3. a ThreadSanitizer build of the threaded parts and their tests;
+#   4. every libFuzzer target for FUZZ_SECONDS (default 20) on its seed corpus.
 # --quick runs stage 1 only.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,6 +35,17 @@ cmake --build "$san"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest "$san"
+
+echo "== ThreadSanitizer build of the threaded parts =="
+tsan="$top/build-tsan"
+tsan_tests=(TkvThread_test TkvThreadBuild_test TkvDelphiTools_test ConsoleProcess_test TkvSoundBox_test)
+cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DZEMBLAR_TSAN=ON -DZEMBLAR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$tsan" --target "${tsan_tests[@]}" bass bass23 zemblar_sound_dat
+for t in "${tsan_tests[@]}"; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/bin/$t" --gtest_brief=1
+done
 
 echo "== Fuzzing, ${fuzz_seconds}s per target =="
 fuzzers=$(find "$san/bin" -maxdepth 1 -type f -name '*_fuzz' | sort)
