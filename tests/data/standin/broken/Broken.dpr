@@ -1,0 +1,7 @@
+program Broken;
+
+uses
+  BadUnit;
+
+begin
+end.

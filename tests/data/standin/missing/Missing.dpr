@@ -1,0 +1,8 @@
+program Missing;
+
+uses
+  SysUtils,
+  NotThere;
+
+begin
+end.

@@ -1,0 +1,7 @@
+unit Helpers;
+
+interface
+
+implementation
+
+end.

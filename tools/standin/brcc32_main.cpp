@@ -1,0 +1,20 @@
+// The stand-in resource compiler (installed as brcc32.exe).
+
+#include "platform/CodePageSettings.h"
+#include "platform/WinePathMapper.h"
+#include "tools/standin/ConsoleWriter.h"
+#include "tools/standin/ResourceCompiler.h"
+
+#include <QStringList>
+
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    ConsoleWriter out(STDOUT_FILENO, CodePageSettings::legacyAnsiCodePage());
+    const WinePathMapper mapper;
+    return ResourceCompiler(arguments, mapper, out).run();
+}
