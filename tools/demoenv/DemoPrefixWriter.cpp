@@ -55,7 +55,8 @@ private:
 
 } // namespace
 
-DemoPrefixWriter::DemoPrefixWriter(const QString &folder) : m_folder(QDir::cleanPath(QDir::current().absoluteFilePath(folder)))
+DemoPrefixWriter::DemoPrefixWriter(const QString &folder, const QString &toolsFolder)
+    : m_folder(QDir::cleanPath(QDir::current().absoluteFilePath(folder))), m_toolsFolder(toolsFolder)
 {
 }
 
@@ -122,7 +123,8 @@ bool DemoPrefixWriter::writeInstallations(const WinePathMapper &paths, QString *
         }
         const QString bin = ide.rootDir + QStringLiteral("Bin");
         if (ide.hasBin) {
-            if (!writeTextFile(paths, bin + QStringLiteral("\\README.txt"), QString::fromLatin1(kBinReadme), error))
+            if (!writeTextFile(paths, bin + QStringLiteral("\\README.txt"), QString::fromLatin1(kBinReadme), error)
+                || !installStandins(paths, bin, ide.version, error))
                 return false;
         } else {
             // A refresh must leave this version broken, as the demo shows it.
@@ -132,6 +134,27 @@ bool DemoPrefixWriter::writeInstallations(const WinePathMapper &paths, QString *
         }
     }
     return true;
+}
+
+// The stand-in tools play this version's compilers; standin.ini tells them
+// which compiler version to claim.
+bool DemoPrefixWriter::installStandins(const WinePathMapper &paths, const QString &bin, TDelphiVersion version,
+                                       QString *error) const
+{
+    const std::pair<const char *, const char *> copies[] = {
+        {"zemblar-dcc", "DCC32.EXE"}, {"zemblar-dcc", "DCC64.EXE"}, {"zemblar-dcc", "DCCOSX.EXE"}, {"zemblar-brcc32", "brcc32.exe"}};
+    const QString hostBin = paths.toHost(bin);
+    for (const auto &[source, target] : copies) {
+        const QString from = m_toolsFolder + QLatin1Char('/') + QLatin1String(source);
+        const QString to = hostBin + QLatin1Char('/') + QLatin1String(target);
+        if (!QFileInfo(from).isExecutable())
+            return fail(error, QStringLiteral("The stand-in tool %1 is missing; build it first.").arg(from));
+        QFile::remove(to);
+        if (!QFile::copy(from, to))
+            return fail(error, QStringLiteral("Cannot copy %1 to %2.").arg(from, to));
+    }
+    const QString compilerVersion = version == Delphi7 ? QStringLiteral("15.0") : QStringLiteral("23.0");
+    return writeTextFile(paths, bin + QStringLiteral("\\standin.ini"), QStringLiteral("version=") + compilerVersion + QLatin1Char('\n'), error);
 }
 
 bool DemoPrefixWriter::writeRegistry(QString *error) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolchain/DelphiVersionTable.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,7 +18,9 @@ class WinePathMapper;
 class DemoPrefixWriter
 {
 public:
-    explicit DemoPrefixWriter(const QString &folder);
+    // toolsFolder holds the stand-in compiler and resource compiler
+    // (zemblar-dcc, zemblar-brcc32) that go into each IDE's Bin folder.
+    explicit DemoPrefixWriter(const QString &folder, const QString &toolsFolder);
     ~DemoPrefixWriter();
 
     // False with a readable reason when anything fails.
@@ -31,8 +35,10 @@ private:
     bool writeInstallations(const WinePathMapper &paths, QString *error) const;
     bool writeRegistry(QString *error) const;
     bool writeSamples(const WinePathMapper &paths, QString *error) const;
+    bool installStandins(const WinePathMapper &paths, const QString &bin, TDelphiVersion version, QString *error) const;
     bool writeTextFile(const WinePathMapper &paths, const QString &windowsPath, const QString &text,
                        QString *error) const;
 
     QString m_folder;
+    QString m_toolsFolder;
 };

@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
         printLine(stderr, usage());
         return kExitUsage;
     }
-    DemoPrefixWriter writer(first);
+    // The stand-in tools are built beside this program.
+    DemoPrefixWriter writer(first, QCoreApplication::applicationDirPath());
     QString error;
     if (!writer.write(&error)) {
         printLine(stderr, QStringLiteral("zemblar-demoenv: ") + error);
