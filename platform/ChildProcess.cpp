@@ -104,6 +104,9 @@ bool ChildProcess::start(const QStringList &argv, const QString &workingDirector
         m_errorString = QStringLiteral("Cannot start \"%1\": %2").arg(argv.first(), QString::fromLocal8Bit(std::strerror(rc)));
         return false;
     }
+    // Our ends are read without blocking, so both pipes can be drained in turn.
+    for (int fd : {m_stdout.get(), m_stderr.get()})
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     // argv[0] is the program (a path, or a name looked up in PATH).
-    // Standard input is /dev/null. False with errorString() when it failed.
+    // Standard input is /dev/null; our ends of the pipes do not block.
+    // False with errorString() when it failed.
     bool start(const QStringList &argv, const QString &workingDirectory, const QStringList &extraEnvironment);
 
     int stdoutFd() const { return m_stdout.get(); }

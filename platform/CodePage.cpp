@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -66,11 +68,41 @@ public:
         return true;
     }
 
-    void resetState() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+    void resetState()
+    {
+        if (valid())
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    }
 
 private:
     iconv_t m_cd;
 };
+
+// One conversion descriptor per direction and code page for each thread: opening
+// iconv costs far more than a short conversion.
+IconvHandle &cachedHandle(int codePage, bool toUnicode)
+{
+    thread_local std::unordered_map<int, std::unique_ptr<IconvHandle>> decoders;
+    thread_local std::unordered_map<int, std::unique_ptr<IconvHandle>> encoders;
+    auto &cache = toUnicode ? decoders : encoders;
+    std::unique_ptr<IconvHandle> &slot = cache[codePage];
+    if (!slot) {
+        const char *name = iconvName(codePage);
+        slot = toUnicode ? std::make_unique<IconvHandle>("UTF-16LE", name ? name : "UTF-8")
+                         : std::make_unique<IconvHandle>(name ? name : "UTF-8", "UTF-16LE");
+    }
+    slot->resetState();
+    return *slot;
+}
+
+bool isAscii(const char *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -82,8 +114,7 @@ bool CodePage::isSupported(int codePage)
 
 QByteArray CodePage::encode(const QString &text, int codePage)
 {
-    const char *name = iconvName(codePage);
-    IconvHandle cd(name ? name : "UTF-8", "UTF-16LE");
+    IconvHandle &cd = cachedHandle(codePage, false);
     QByteArray out;
     if (!cd.valid())
         return out;
@@ -110,8 +141,10 @@ QByteArray CodePage::encode(const QString &text, int codePage)
 
 QString CodePage::decode(const QByteArray &bytes, int codePage)
 {
-    const char *name = iconvName(codePage);
-    IconvHandle cd("UTF-16LE", name ? name : "UTF-8");
+    // Every supported page keeps ASCII as it is.
+    if (isAscii(bytes.constData(), bytes.size()))
+        return QString::fromLatin1(bytes);
+    IconvHandle &cd = cachedHandle(codePage, true);
     QByteArray out;
     if (!cd.valid())
         return QString();

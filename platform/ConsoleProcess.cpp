@@ -29,7 +29,7 @@ QString trimControls(const QString &text)
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
-    return text.mid(begin, end - begin);
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
 
 // The whole captured stream as a list, the way a text list loads a file:
@@ -42,17 +42,41 @@ QStringList linesOf(const QByteArray &bytes, int codePage)
     return ConsoleProcess::splitLines(CodePage::decode(bytes, codePage));
 }
 
-// Reads what is there; false at end of stream.
-bool readChunk(int fd, QByteArray &into, int max)
+enum class ReadResult { Data, Empty, End };
+
+// One read of at most `max` bytes from a non-blocking pipe.
+ReadResult readChunk(int fd, QByteArray &into, int max)
 {
     char buffer[65536];
     ssize_t n;
     do {
         n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(max)));
     } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return ReadResult::Empty;
     if (n <= 0)
-        return false;
+        return ReadResult::End;
     into.append(buffer, n);
+    return ReadResult::Data;
+}
+
+// Reads until the pipe is empty for now (or a round's worth has come, so the
+// other pipe gets its turn); false once the writer has closed it.
+template <typename Consume>
+bool drain(int fd, QByteArray &into, int readSize, Consume consume)
+{
+    constexpr int kReadsPerRound = 256;
+    for (int i = 0; i < kReadsPerRound; ++i) {
+        switch (readChunk(fd, into, readSize)) {
+        case ReadResult::Data:
+            consume();
+            break;
+        case ReadResult::Empty:
+            return true;
+        case ReadResult::End:
+            return false;
+        }
+    }
     return true;
 }
 
@@ -90,20 +114,43 @@ QStringList ConsoleProcess::splitLines(const QString &text)
         lines.append(text.mid(start));
     return lines;
 }
+void ConsoleProcess::appendListLines(const QString &text, bool terminated)
+{
+    // A list splits at CR too; the CR of a CR LF went with its line feed.
+    qsizetype begin = 0;
+    qsizetype cr;
+    while ((cr = text.indexOf(QLatin1Char('\r'), begin)) >= 0) {
+        m_outputLines.append(text.mid(begin, cr - begin));
+        begin = cr + 1;
+    }
+    if (begin == 0)
+        m_outputLines.append(text);
+    else if (terminated || begin < text.size())
+        m_outputLines.append(text.mid(begin));
+}
 
-void ConsoleProcess::deliverCompleteLines(QByteArray &pending, qsizetype &scanFrom)
+void ConsoleProcess::consumeOutput(QByteArray &pending, qsizetype &scanFrom)
 {
     // Line feeds are split on as bytes: no supported code page uses 0x0A inside
     // a multi-byte character, so a character split between reads stays whole.
+    qsizetype begin = 0;
     qsizetype lf;
     while ((lf = pending.indexOf('\n', scanFrom)) >= 0) {
-        const QByteArray raw = pending.left(lf);
-        pending.remove(0, lf + 1);
-        scanFrom = 0;
-        const QString line = trimControls(CodePage::decode(raw, m_codePage));
-        if (!line.isEmpty())
-            m_receiver(line);
+        qsizetype end = lf;
+        if (end > begin && pending.at(end - 1) == '\r')
+            --end;
+        QString line = CodePage::decode(QByteArray::fromRawData(pending.constData() + begin, end - begin), m_codePage);
+        if (m_outputLines.isEmpty() && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        begin = scanFrom = lf + 1;
+        appendListLines(line, true);
+        if (m_receiver) {
+            const QString trimmed = trimControls(line);
+            if (!trimmed.isEmpty())
+                m_receiver(trimmed);
+        }
     }
+    pending.remove(0, begin);
     scanFrom = pending.size();
 }
 
@@ -129,7 +176,7 @@ bool ConsoleProcess::run()
         return false;
     }
 
-    QByteArray output, errors, pending;
+    QByteArray pending, errors;
     qsizetype scanFrom = 0;
     // Both pipes are drained together, so a child that floods standard error
     // cannot block while we wait on standard output.
@@ -140,22 +187,15 @@ bool ConsoleProcess::run()
                 continue;
             break;
         }
-        if (fds[0].revents) {
-            const qsizetype before = output.size();
-            if (readChunk(fds[0].fd, output, ReadSize)) {
-                if (m_receiver) {
-                    pending.append(output.constData() + before, output.size() - before);
-                    deliverCompleteLines(pending, scanFrom);
-                }
-            } else {
-                child.closeStdout();
-            }
-        }
-        if (fds[1].revents && !readChunk(fds[1].fd, errors, 65536))
+        if (fds[0].revents && !drain(fds[0].fd, pending, ReadSize, [&] { consumeOutput(pending, scanFrom); }))
+            child.closeStdout();
+        if (fds[1].revents && !drain(fds[1].fd, errors, 65536, [] {}))
             child.closeStderr();
     }
     m_exitCode = child.wait();
-    m_outputLines = linesOf(output, m_codePage);
+    // The text after the last line feed reaches only the list.
+    if (!pending.isEmpty())
+        appendListLines(CodePage::decode(pending, m_codePage), false);
     m_errorLines = linesOf(errors, m_codePage);
     return true;
 }

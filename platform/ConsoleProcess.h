@@ -47,7 +47,12 @@ public:
     static QStringList splitLines(const QString &text);
 
 private:
-    void deliverCompleteLines(QByteArray &pending, qsizetype &scanFrom);
+    // Turns the complete lines at the front of the raw output into list entries
+    // and receiver calls, and drops them from `pending`.
+    void consumeOutput(QByteArray &pending, qsizetype &scanFrom);
+    // `terminated`: the text was ended by a line feed, so an empty last piece
+    // is a line too.
+    void appendListLines(const QString &text, bool terminated);
 
     QString m_program;
     QString m_commandLine;
