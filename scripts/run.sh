@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zemblar and starts it. When the Wine prefix holds
-# no Delphi (see docs/finding-delphi.md), a demo prefix is written and used instead.
+# no Delphi (see the README, "How Zemblar finds your Delphi"), a demo prefix is written and used instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
