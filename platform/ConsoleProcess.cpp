@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "CodePage.h"
 #include "CodePageSettings.h"
+#include "DelphiText.h"
 #include "TextFileCodec.h"
 #include "WindowsCommandLine.h"
 
@@ -21,16 +22,6 @@ bool isWindowsImage(const QString &program)
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
 
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
-}
 
 // The whole captured stream as a list, the way a text list loads a file:
 // a byte-order mark selects the decoding, otherwise the tool's code page.
@@ -145,7 +136,7 @@ void ConsoleProcess::consumeOutput(QByteArray &pending, qsizetype &scanFrom)
         begin = scanFrom = lf + 1;
         appendListLines(line, true);
         if (m_receiver) {
-            const QString trimmed = trimControls(line);
+            const QString trimmed = DelphiText::trimControls(line);
             if (!trimmed.isEmpty())
                 m_receiver(trimmed);
         }

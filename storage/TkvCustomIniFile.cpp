@@ -1,6 +1,7 @@
 #include "storage/TkvCustomIniFile.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/DelphiText.h"
 #include "platform/EListError.h"
 #include "platform/TextFileCodec.h"
 #include "storage/EFCreateError.h"
@@ -23,16 +24,6 @@ struct ParsedText
     QList<QList<TkvIniIdent>> groups;
 };
 
-QStringView trimmedView(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 bool isHeader(QStringView line)
 {
@@ -61,19 +52,19 @@ void addEntry(QList<TkvIniIdent> &entries, QStringView line)
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return;
-    const QStringView ident = trimmedView(line.first(equals));
+    const QStringView ident = DelphiText::trimControls(line.first(equals));
     if (ident.isEmpty())
         return;
-    entries.append(TkvIniIdent{ident.toString(), trimmedView(line.sliced(equals + 1)).toString()});
+    entries.append(TkvIniIdent{ident.toString(), DelphiText::trimControls(line.sliced(equals + 1)).toString()});
 }
 
 void parseLine(ParsedText &parsed, QHash<QString, qsizetype> &firstByName, QStringView rawLine, qsizetype &currentGroup)
 {
-    const QStringView line = trimmedView(rawLine);
+    const QStringView line = DelphiText::trimControls(rawLine);
     if (line.isEmpty() || line.front() == u';')
         return;
     if (isHeader(line)) {
-        const QString name = trimmedView(line.sliced(1, line.size() - 2)).toString();
+        const QString name = DelphiText::trimControls(line.sliced(1, line.size() - 2)).toString();
         parsed.headers.append(name);
         currentGroup = openGroup(parsed, firstByName, name);
     } else if (currentGroup >= 0) {

@@ -1,6 +1,5 @@
 #include "storage/TkvCustomNdIntegers.h"
 
-#include "storage/NdNumberText.h"
 #include "storage/NdReservedTokens.h"
 
 #include "platform/EListError.h"
@@ -92,7 +91,7 @@ QString TkvCustomNdIntegers::BlockString(bool IsList, const QString &Opening, co
     for (qsizetype i = 0; i < FIntegersBuff.size(); ++i) {
         if (IsList && i > 0)
             result += QStringLiteral("\r\n");
-        result += Opening + FIntegersBuff[i].lpName + u'^' + NdNumberText::IntToStr(FIntegersBuff[i].lpValue) + Closing;
+        result += Opening + FIntegersBuff[i].lpName + u'^' + QString::number(FIntegersBuff[i].lpValue) + Closing;
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #include "storage/TkvNdItem.h"
 
-#include "storage/NdNumberText.h"
+#include "platform/DelphiText.h"
 
 #include <QStringView>
 
@@ -22,17 +22,6 @@ TNdType typeOfLetter(QChar c)
     }
 }
 
-// Removes characters of code 32 and below from both ends (not Unicode blanks).
-QString trimControls(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin).toString();
-}
 
 } // namespace
 
@@ -143,7 +132,7 @@ void TkvNdItem::ReadItem(qsizetype &Position)
         const qsizetype caret = info.sValue.indexOf(u'^');
         if (caret < 0 || info.sValue.indexOf(u'^', caret + 1) >= 0)
             return;
-        AddEntry(info.NdType, trimControls(QStringView(info.sValue).left(caret)), info.sValue.mid(caret + 1));
+        AddEntry(info.NdType, DelphiText::trimControls(QStringView(info.sValue).left(caret)).toString(), info.sValue.mid(caret + 1));
         ++Position;
     }
 }
@@ -246,14 +235,14 @@ void TkvNdItem::AddEntry(TNdType Type, const QString &Name, const QString &Value
         FNdStrings.AddValue(Name, Value);
         break;
     case ND_INTEGER:
-        FNdIntegers.AddValue(Name, NdNumberText::StrToInt64(Value));
+        FNdIntegers.AddValue(Name, DelphiText::StrToInt64(Value));
         break;
     case ND_BOOL:
         // Stored as a byte: only the low 8 bits count.
-        FNdBooleans.AddValue(Name, (NdNumberText::StrToInt(Value) & 0xFF) != 0);
+        FNdBooleans.AddValue(Name, (DelphiText::StrToInt(Value) & 0xFF) != 0);
         break;
     case ND_DATETIME:
-        FNdDateTimes.AddValue(Name, NdNumberText::StrToInt64(Value));
+        FNdDateTimes.AddValue(Name, DelphiText::StrToInt64(Value));
         break;
     case ND_NONE:
         break;

@@ -1,5 +1,6 @@
 #include "TkvRegistryKey.h"
 
+#include "platform/DelphiText.h"
 #include "platform/RegistryBackend.h"
 
 #include <QtEndian>
@@ -22,13 +23,7 @@ QString plainText(const QByteArray &utf16)
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
         text.truncate(nul);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
+    return DelphiText::trimControls(text);
 }
 
 } // namespace

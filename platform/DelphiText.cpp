@@ -1,4 +1,4 @@
-#include "storage/NdNumberText.h"
+#include "DelphiText.h"
 
 #include "platform/EConvertError.h"
 
@@ -7,8 +7,9 @@
 
 namespace {
 
-int digitValue(char16_t u, int base)
+int digitValue(QChar c, int base)
 {
+    const char16_t u = c.unicode();
     int digit = -1;
     if (u >= u'0' && u <= u'9')
         digit = u - u'0';
@@ -19,6 +20,7 @@ int digitValue(char16_t u, int base)
     return digit < base ? digit : -1;
 }
 
+// Length of a hexadecimal prefix ("$", "x", "X", "0x", "0X") at position i, or 0.
 qsizetype hexPrefixLength(const QString &text, qsizetype i)
 {
     const qsizetype n = text.size();
@@ -30,7 +32,7 @@ qsizetype hexPrefixLength(const QString &text, qsizetype i)
 }
 
 template <typename T>
-T parseNumber(const QString &text)
+T parseInteger(const QString &text)
 {
     using U = std::make_unsigned_t<T>;
     const qsizetype n = text.size();
@@ -48,11 +50,12 @@ T parseNumber(const QString &text)
     if (i == n)
         throw EConvertError::invalidValue(text, "integer");
 
+    // Decimal text must fit the signed range; hexadecimal text is a bit pattern.
     const U limit = prefix ? std::numeric_limits<U>::max()
                            : U(std::numeric_limits<T>::max()) + (negative ? 1 : 0);
     U value = 0;
     for (; i < n; ++i) {
-        const int digit = digitValue(text[i].unicode(), base);
+        const int digit = digitValue(text[i], base);
         if (digit < 0 || value > (limit - U(digit)) / U(base))
             throw EConvertError::invalidValue(text, "integer");
         value = value * U(base) + U(digit);
@@ -64,17 +67,29 @@ T parseNumber(const QString &text)
 
 } // namespace
 
-qint64 NdNumberText::StrToInt64(const QString &text)
+QStringView DelphiText::trimControls(QStringView text)
 {
-    return parseNumber<qint64>(text);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
 }
 
-qint32 NdNumberText::StrToInt(const QString &text)
+QString DelphiText::trimControls(const QString &text)
 {
-    return parseNumber<qint32>(text);
+    const QStringView trimmed = trimControls(QStringView(text));
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
-QString NdNumberText::IntToStr(qint64 value)
+qint32 DelphiText::StrToInt(const QString &text)
 {
-    return QString::number(value);
+    return parseInteger<qint32>(text);
+}
+
+qint64 DelphiText::StrToInt64(const QString &text)
+{
+    return parseInteger<qint64>(text);
 }
