@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ShellScript.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -47,13 +49,7 @@ class CommandLineToolTest : public testing::Test
 protected:
     QString script(const QByteArray &body)
     {
-        const QString path = m_dir.filePath(QStringLiteral("tool%1.sh").arg(++m_count));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\n" + body + "\n");
-        file.close();
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return path;
+        return writeShellScript(m_dir.filePath(QStringLiteral("tool%1.sh").arg(++m_count)), body);
     }
     void TearDown() override { CodePageSettings::reset(); }
 
