@@ -2,6 +2,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class QListWidget;
+class TkvDelphiTools;
+
 // The program's main window.
 class TMainForm : public QMainWindow
 {
@@ -9,4 +14,11 @@ class TMainForm : public QMainWindow
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+private:
+    void ListVersions();
+
+    std::unique_ptr<TkvDelphiTools> kvDelphiTools;
+    QListWidget *FVersionList = nullptr;
 };
