@@ -1,3 +1,4 @@
+#include "platform/CodePageSettings.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/KvPackageHelpers.h"
@@ -85,6 +86,22 @@ TEST_F(TkvDelphiToolPackagesTest, AddingAPackageTwiceGivesTwoRecordsAndOneValue)
     t->RemovePackage(QStringLiteral("C:\\Bpl\\New.bpl"));
     EXPECT_EQ(t->PackagesCount(), 2);
     EXPECT_FALSE(known->ValueExists("C:\\Bpl\\New.bpl"));
+}
+
+TEST_F(TkvDelphiToolPackagesTest, RecordsHoldNamesAsTheAnsiCodePageDoes)
+{
+    CodePageSettings::setAnsiCodePage(1252);
+    const QString name = QStringLiteral(u"C:\\Bpl\\Über无.bpl");
+    m_prefix.writeFile(name, "MZ");
+    const auto t = tool(DelphiXE2);
+    ASSERT_TRUE(t->AddPackage(name, QStringLiteral(u"Paket 无")));
+    EXPECT_EQ(t->Packages(1).Filename, QStringLiteral(u"C:\\Bpl\\Über?.bpl"));
+    EXPECT_EQ(t->Packages(1).Description, QStringLiteral(u"Paket ?"));
+    // Removing by the record deletes the converted name, so the real value stays.
+    t->RemovePackage(1);
+    EXPECT_EQ(t->PackagesCount(), 1);
+    EXPECT_TRUE(key(kXe2 + "\\Known Packages")->ValueExists(name));
+    CodePageSettings::reset();
 }
 
 TEST_F(TkvDelphiToolPackagesTest, UnInstallReportsOnlyTheCacheEntry)
