@@ -7,10 +7,12 @@
 #include "platform/RegistryBackend.h"
 #include "platform/WineRegistryBackend.h"
 #include "platform/WineRegistryFile.h"
+#include "toolchain/TkvDelphiTool.h"
 #include "toolchain/TkvRegistryRoot.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -152,6 +154,40 @@ void BM_Ratios(benchmark::State &state)
     state.counters["parse_peak_per_file_byte"] = parsePeakBytes(content) / double(content.size());
 }
 BENCHMARK(BM_Ratios)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading every installed version the way the program starts: eleven tools
+// made on a backend that has not parsed the file yet, against one plain parse.
+void BM_ElevenToolsAgainstOneParse(benchmark::State &state)
+{
+    const QByteArray &content = userReg();
+    Prefix prefix;
+    QDir root(prefix.dir.path());
+    root.mkpath(QStringLiteral("dosdevices"));
+    QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:")));
+    for (int v = 0; v < UserRegGenerator::delphiVersionKeys().size(); ++v)
+        root.mkpath(QStringLiteral("drive_c/Program Files/Delphi %1/Bin").arg(v));
+    const WinePathMapper paths(prefix.dir.path());
+    double parse = 0;
+    double tools = 0;
+    int packages = 0;
+    for (auto _ : state) {
+        parse += secondsOf([&] {
+            WineRegistryFile file(content);
+            benchmark::DoNotOptimize(file.keyCount());
+        });
+        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(prefix.dir.filePath(QStringLiteral("user.reg"))));
+        tools += secondsOf([&] {
+            packages = 0;
+            for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
+                const TkvDelphiTool tool(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)), paths);
+                packages += tool.PackagesCount();
+            }
+        });
+    }
+    state.counters["known_packages_read"] = packages;
+    state.counters["tools_per_parse"] = tools / parse;
+}
+BENCHMARK(BM_ElevenToolsAgainstOneParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
