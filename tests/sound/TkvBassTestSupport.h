@@ -5,6 +5,8 @@
 
 #include "sound/libbass/BassApi.h"
 
+#include "tests/support/LittleEndianBytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -36,20 +38,6 @@ inline QString libraryPath()
 inline QString oldLibraryPath()
 {
     return binDir() + QStringLiteral("/libbass23.so");
-}
-
-inline QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-inline QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
 }
 
 inline QByteArray chunk(const char *id, const QByteArray &body, quint32 declaredSize)

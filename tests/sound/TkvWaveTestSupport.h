@@ -4,6 +4,8 @@
 
 #include "sound/WaveOutDevice.h"
 
+#include "tests/support/LittleEndianBytes.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,20 +39,6 @@ private:
     char *m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QCoreApplication> m_app;
 };
-
-inline QByteArray le16(quint16 v)
-{
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-inline QByteArray le32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
 
 inline QByteArray chunk(const QByteArray &id, const QByteArray &body, std::optional<quint32> sizeField = {})
 {
