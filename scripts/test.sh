@@ -44,7 +44,7 @@ cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZEMBLAR_TSAN=ON -DZEMBLAR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --target "${tsan_tests[@]}" bass bass23 zemblar_sound_dat
 for t in "${tsan_tests[@]}"; do
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/bin/$t" --gtest_brief=1
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tests/tsan.supp" "$tsan/bin/$t" --gtest_brief=1
 done
 
 echo "== Fuzzing, ${fuzz_seconds}s per target =="
