@@ -12,7 +12,8 @@
 namespace {
 
 // The directory the prefix names in its "wineserver" entry: a link or folder,
-// or a file holding the path on its first line.
+// or a file holding the path on its first line. Debian's Wine writes just the
+// folder's name ("wine-XXXXXX", no line break), relative to the temp folder.
 QString namedServerRoot(const QString &prefixPath)
 {
     const QString entry = prefixPath + QStringLiteral("/wineserver");
@@ -25,7 +26,12 @@ QString namedServerRoot(const QString &prefixPath)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     const QString named = QString::fromLocal8Bit(file.readLine(4096)).trimmed();
-    return named.startsWith(u'/') ? QDir::cleanPath(named) : QString();
+    if (named.isEmpty())
+        return QString();
+    if (named.startsWith(u'/'))
+        return QDir::cleanPath(named);
+    const QString tmp = qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp") : qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(tmp + u'/' + named);
 }
 
 } // namespace

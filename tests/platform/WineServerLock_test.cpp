@@ -68,6 +68,30 @@ TEST(WineServerLockTest, OnlyALockHeldByAnotherProcessCounts)
     ::close(fd);
 }
 
+TEST(WineServerLockTest, FindsTheServerNamedRelativeToTheTempFolder)
+{
+    // As Debian's Wine leaves it: the folder's name only, no line break.
+    QTemporaryDir tmp;
+    QTemporaryDir prefix;
+    ASSERT_TRUE(tmp.isValid() && prefix.isValid());
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QFile entry(prefix.filePath("wineserver"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("wine-AbC123");
+    entry.close();
+
+    const QString lockFile = tmp.filePath("wine-AbC123/" + serverDirName(prefix.path()) + "/lock");
+    WineServerLockHolder holder(lockFile);
+    ASSERT_TRUE(holder.locked());
+    EXPECT_EQ(WineServerLock(prefix.path()).runningServerLockFile(), lockFile);
+    if (hadTmp)
+        qputenv("TMPDIR", savedTmp);
+    else
+        qunsetenv("TMPDIR");
+}
+
 TEST(WineServerLockTest, FindsTheServerInTheNamedDirectory)
 {
     QTemporaryDir prefix;
