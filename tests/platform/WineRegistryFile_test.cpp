@@ -64,7 +64,9 @@ void expectReparsesTo(const WineRegistryFile &file, const char *path, const char
 
 TEST(WineRegistryFileTest, FixturesParseCleanAndRoundTripByteForByte)
 {
-    for (const char *name : {"wine_canonical.reg", "legacy_valid.reg"}) {
+    // written_by_wine8.reg is the demo prefix's user.reg after Wine 8.0 itself
+    // loaded it and saved it again.
+    for (const char *name : {"wine_canonical.reg", "legacy_valid.reg", "written_by_wine8.reg"}) {
         SCOPED_TRACE(name);
         const QByteArray text = fixture(name);
         const WineRegistryFile file(text);
@@ -75,23 +77,29 @@ TEST(WineRegistryFileTest, FixturesParseCleanAndRoundTripByteForByte)
 
 TEST(WineRegistryFileTest, EveryValueOfWinesOwnFileIsFormattedBackToItsOwnBytes)
 {
-    const QByteArray text = fixture("wine_canonical.reg");
-    int values = 0;
-    for (qsizetype pos = 0; pos < text.size();) {
-        const qsizetype next = text.indexOf('\n', pos) + 1;
-        if (text[pos] != '"' && text[pos] != '@') {
-            pos = next;
-            continue;
+    for (const auto &[name, expected] : {std::pair{"wine_canonical.reg", 32}, std::pair{"written_by_wine8.reg", -1}}) {
+        SCOPED_TRACE(name);
+        const QByteArray text = fixture(name);
+        int values = 0;
+        for (qsizetype pos = 0; pos < text.size();) {
+            const qsizetype next = text.indexOf('\n', pos) + 1;
+            if (text[pos] != '"' && text[pos] != '@') {
+                pos = next;
+                continue;
+            }
+            WineRegistryValueLine::Parsed parsed;
+            qsizetype end = 0;
+            QString error;
+            ASSERT_TRUE(WineRegistryValueLine::parse(text, pos, parsed, end, error)) << error.toStdString();
+            EXPECT_EQ(WineRegistryValueLine::format(parsed.name, parsed.value), text.mid(pos, end - pos));
+            ++values;
+            pos = end;
         }
-        WineRegistryValueLine::Parsed parsed;
-        qsizetype end = 0;
-        QString error;
-        ASSERT_TRUE(WineRegistryValueLine::parse(text, pos, parsed, end, error)) << error.toStdString();
-        EXPECT_EQ(WineRegistryValueLine::format(parsed.name, parsed.value), text.mid(pos, end - pos));
-        ++values;
-        pos = end;
+        if (expected >= 0)
+            EXPECT_EQ(values, expected);
+        else
+            EXPECT_GT(values, 100);
     }
-    EXPECT_EQ(values, 32);
 }
 
 TEST(WineRegistryFileTest, ReadsEveryValueTypeAndEscape)
