@@ -72,18 +72,18 @@ SdlWaveOutDevice::~SdlWaveOutDevice()
         closeSdlDevice();
 }
 
-bool SdlWaveOutDevice::specFor(const WaveFormat &format, SDL_AudioSpec *spec, bool *widen24)
+bool SdlWaveOutDevice::audioFormatFor(const WaveFormat &format, SDL_AudioSpec *wanted, bool *widen24)
 {
     const WaveFormatEx &ex = format.ex;
     const SDL_AudioFormat sampleFormat = sdlSampleFormat(effectiveTag(format), ex.wBitsPerSample, widen24);
     if (sampleFormat == 0 || ex.nChannels < 1 || ex.nChannels > MaxChannels || ex.nSamplesPerSec < 1
         || ex.nSamplesPerSec > MaxSampleRate || ex.nBlockAlign != ex.nChannels * ex.wBitsPerSample / 8)
         return false;
-    SDL_zerop(spec);
-    spec->freq = static_cast<int>(ex.nSamplesPerSec);
-    spec->format = sampleFormat;
-    spec->channels = static_cast<Uint8>(ex.nChannels);
-    spec->samples = callbackSamples(ex.nSamplesPerSec);
+    SDL_zerop(wanted);
+    wanted->freq = static_cast<int>(ex.nSamplesPerSec);
+    wanted->format = sampleFormat;
+    wanted->channels = static_cast<Uint8>(ex.nChannels);
+    wanted->samples = callbackSamples(ex.nSamplesPerSec);
     return true;
 }
 
@@ -93,7 +93,7 @@ WaveOutDevice::Result SdlWaveOutDevice::open(const WaveFormat &format, DoneCallb
         return Allocated;
     SDL_AudioSpec wanted;
     bool widen24 = false;
-    if (!specFor(format, &wanted, &widen24))
+    if (!audioFormatFor(format, &wanted, &widen24))
         return BadFormat;
     wanted.callback = &SdlWaveOutDevice::audioCallback;
     wanted.userdata = this;

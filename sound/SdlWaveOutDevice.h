@@ -37,7 +37,7 @@ public:
     bool isOpen() const override { return m_device != 0; }
 
     // The SDL description of a wave format, or false when SDL cannot play it.
-    static bool specFor(const WaveFormat &format, SDL_AudioSpec *spec, bool *widen24);
+    static bool audioFormatFor(const WaveFormat &format, SDL_AudioSpec *wanted, bool *widen24);
 
 private:
     struct Entry

@@ -47,18 +47,18 @@ class TkvWaveSdlSpec : public ::testing::TestWithParam<SpecCase>
 TEST_P(TkvWaveSdlSpec, MapsPlayableFormatsAndRefusesTheRest)
 {
     const SpecCase &c = GetParam();
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wanted;
     bool widen = false;
-    const bool playable = SdlWaveOutDevice::specFor(c.format, &spec, &widen);
+    const bool playable = SdlWaveOutDevice::audioFormatFor(c.format, &wanted, &widen);
     ASSERT_EQ(c.sdlFormat != 0, playable);
     if (!playable)
         return;
-    EXPECT_EQ(c.sdlFormat, spec.format);
+    EXPECT_EQ(c.sdlFormat, wanted.format);
     EXPECT_EQ(c.widen24, widen);
-    EXPECT_EQ(int(c.format.ex.nSamplesPerSec), spec.freq);
-    EXPECT_EQ(c.format.ex.nChannels, spec.channels);
+    EXPECT_EQ(int(c.format.ex.nSamplesPerSec), wanted.freq);
+    EXPECT_EQ(c.format.ex.nChannels, wanted.channels);
     // A callback period of at most 1/32 s.
-    EXPECT_LE(spec.samples * 32u, std::max(c.format.ex.nSamplesPerSec, 64u * 32u));
+    EXPECT_LE(wanted.samples * 32u, std::max(c.format.ex.nSamplesPerSec, 64u * 32u));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,9 +85,9 @@ TEST(TkvWaveSdlSpecAlign, ABlockAlignThatDisagreesWithTheSampleSizeIsRefused)
 {
     WaveFormat f = formatOf(1, 2, 44100, 16);
     f.ex.nBlockAlign = 3;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wanted;
     bool widen = false;
-    EXPECT_FALSE(SdlWaveOutDevice::specFor(f, &spec, &widen));
+    EXPECT_FALSE(SdlWaveOutDevice::audioFormatFor(f, &wanted, &widen));
 }
 
 // Every test picks the SDL driver through the environment; SDL reads it each
