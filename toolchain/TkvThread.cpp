@@ -30,8 +30,7 @@ TkvThread::~TkvThread()
     delete FThreadWnd;
     FThreadWnd = nullptr;
     // Deleting a worker resumes and joins it.
-    delete FExecuteThread;
-    releaseOrphans(true);
+    m_workers.clear();
 }
 
 void TkvThread::Execute()
@@ -50,10 +49,10 @@ void TkvThread::Execute()
 
 void TkvThread::startWorker()
 {
-    releaseOrphans(false);
+    releaseFinished();
     if (!FThreadWnd)
         FThreadWnd = new QObject(this);
-    auto *thread = new TExecuteThread(this, FTag);
+    auto *thread = m_workers.emplace_back(std::make_unique<TExecuteThread>(this, FTag)).get();
     // Queued onto the window object: when it is gone (Terminate) the
     // completion is simply not received.
     connect(thread, &TExecuteThread::WorkDone, FThreadWnd, [this, thread] { workerFinished(thread); }, Qt::QueuedConnection);
@@ -70,7 +69,7 @@ void TkvThread::workerFinished(TExecuteThread *thread)
         FOnTerminate(thread);
     if (FExecuteThread == thread)
         FExecuteThread = nullptr;
-    delete thread;
+    std::erase_if(m_workers, [thread](const auto &worker) { return worker.get() == thread; });
 }
 
 void TkvThread::Suspend()
@@ -91,17 +90,17 @@ void TkvThread::Terminate()
         return;
     delete FThreadWnd;
     FThreadWnd = nullptr;
-    // Nobody could resume a suspended worker once it is cut loose.
+    // Nobody could resume a suspended worker once it is cut loose; it is
+    // joined once it has finished (or when the component goes).
     FExecuteThread->SetSuspended(false);
-    m_orphans.emplace_back(FExecuteThread);
     FExecuteThread = nullptr;
 }
 
-void TkvThread::releaseOrphans(bool wait)
+void TkvThread::releaseFinished()
 {
-    for (auto it = m_orphans.begin(); it != m_orphans.end();) {
-        if (wait)
-            (*it)->Wait();
-        it = (*it)->Finished() ? m_orphans.erase(it) : it + 1;
-    }
+    // Only workers whose completion can no longer arrive: the others are
+    // released by it.
+    if (FThreadWnd)
+        return;
+    std::erase_if(m_workers, [](const auto &worker) { return worker->Finished(); });
 }

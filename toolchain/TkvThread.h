@@ -55,7 +55,7 @@ public:
 private:
     void startWorker();
     void workerFinished(TExecuteThread *thread);
-    void releaseOrphans(bool wait);
+    void releaseFinished();
 
     int FTag = 0;
     TOnStart FOnStart;
@@ -65,6 +65,7 @@ private:
     QObject *FThreadWnd = nullptr;
     QString FAbout;
     TExecuteThread *FExecuteThread = nullptr;
-    // Workers cut loose by Terminate, released once they have finished.
-    std::vector<std::unique_ptr<TExecuteThread>> m_orphans;
+    // Every worker not yet released: the running one, one whose completion is
+    // on its way, and any cut loose by Terminate. Released workers are joined.
+    std::vector<std::unique_ptr<TExecuteThread>> m_workers;
 };

@@ -170,6 +170,27 @@ TEST_F(TkvThreadTest, DestroyingTheComponentWaitsForItsWorker)
     EXPECT_EQ(terminated, 0);
 }
 
+TEST_F(TkvThreadTest, ASecondRunWhileTheFirstIsActiveEndsBothNormally)
+{
+    std::atomic<bool> go{false};
+    int terminated = 0;
+    {
+        TkvThread thread;
+        thread.SetOnExecute([&](int) {
+            while (!go)
+                QThread::msleep(1);
+        });
+        thread.SetOnTerminate([&](QObject *) { ++terminated; });
+        thread.Execute();
+        thread.Execute();
+        go = true;
+        ASSERT_TRUE(pumpUntil([&] { return terminated == 2; }));
+        thread.Execute();
+    }
+    // The third run was still going when the component went: it was joined.
+    EXPECT_EQ(terminated, 2);
+}
+
 TEST_F(TkvThreadTest, TerminatedWorkerRunsToItsEndWithoutCompletion)
 {
     TkvThread thread;
