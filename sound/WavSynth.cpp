@@ -1,6 +1,7 @@
 #include "WavSynth.h"
 
-#include <QtEndian>
+#include "platform/LittleEndian.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -33,20 +34,6 @@ double envelope(const WavSynth::Tone &tone, double t)
     if (tone.release > 0.0)
         level *= ramp(untilEnd / tone.release);
     return level;
-}
-
-void putLe16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void putLe32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
 }
 
 } // namespace
@@ -121,18 +108,18 @@ QByteArray WavSynth::pcm16Wav(const std::vector<qint16> &samples, int sampleRate
     QByteArray wav;
     wav.reserve(WavHeaderBytes + qsizetype(dataBytes));
     wav += "RIFF";
-    putLe32(wav, 36 + dataBytes);
+    LittleEndian::append32(wav, 36 + dataBytes);
     wav += "WAVEfmt ";
-    putLe32(wav, 16);
-    putLe16(wav, 1); // PCM
-    putLe16(wav, quint16(channels));
-    putLe32(wav, quint32(sampleRate));
-    putLe32(wav, quint32(sampleRate) * blockAlign);
-    putLe16(wav, blockAlign);
-    putLe16(wav, 16);
+    LittleEndian::append32(wav, 16);
+    LittleEndian::append16(wav, 1); // PCM
+    LittleEndian::append16(wav, quint16(channels));
+    LittleEndian::append32(wav, quint32(sampleRate));
+    LittleEndian::append32(wav, quint32(sampleRate) * blockAlign);
+    LittleEndian::append16(wav, blockAlign);
+    LittleEndian::append16(wav, 16);
     wav += "data";
-    putLe32(wav, dataBytes);
+    LittleEndian::append32(wav, dataBytes);
     for (qint16 sample : samples)
-        putLe16(wav, quint16(sample));
+        LittleEndian::append16(wav, quint16(sample));
     return wav;
 }

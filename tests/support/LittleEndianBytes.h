@@ -2,19 +2,18 @@
 
 // Little-endian integers as bytes, for building binary test fixtures.
 
-#include <QByteArray>
-#include <QtEndian>
+#include "platform/LittleEndian.h"
 
 inline QByteArray le16(quint16 v)
 {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
+    QByteArray b;
+    LittleEndian::append16(b, v);
     return b;
 }
 
 inline QByteArray le32(quint32 v)
 {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
+    QByteArray b;
+    LittleEndian::append32(b, v);
     return b;
 }

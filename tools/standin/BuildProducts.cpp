@@ -1,22 +1,16 @@
 #include "BuildProducts.h"
 
 #include "tools/standin/PeImageWriter.h"
+#include "platform/LittleEndian.h"
 
 #include <QtEndian>
 
 namespace {
 
-void append32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
 // A counted list of NUL-terminated UTF-8 names.
 void appendNames(QByteArray &out, const QStringList &names)
 {
-    append32(out, quint32(names.size()));
+    LittleEndian::append32(out, quint32(names.size()));
     for (const QString &name : names) {
         out.append(name.toUtf8());
         out.append('\0');
@@ -26,7 +20,7 @@ void appendNames(QByteArray &out, const QStringList &names)
 QByteArray record(const char *magic, const CompilerIdentity &identity, const QString &name)
 {
     QByteArray out(magic, 4);
-    append32(out, quint32(qRound(identity.versionNumber() * 10)));
+    LittleEndian::append32(out, quint32(qRound(identity.versionNumber() * 10)));
     appendNames(out, {name});
     return out;
 }
@@ -71,7 +65,7 @@ QByteArray BuildProducts::compiledUnit(const CompilerIdentity &identity, const Q
                                        const QStringList &usedUnits)
 {
     QByteArray out = record("ZDCU", identity, unitName);
-    append32(out, quint32(lines));
+    LittleEndian::append32(out, quint32(lines));
     appendNames(out, usedUnits);
     return out;
 }

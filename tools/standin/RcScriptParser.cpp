@@ -1,6 +1,7 @@
 #include "RcScriptParser.h"
 
 #include "platform/CodePage.h"
+#include "platform/LittleEndian.h"
 
 #include <QtEndian>
 
@@ -43,13 +44,6 @@ const MemoryOption kMemoryOptions[] = {
     {"PRELOAD", 0x0040, 0},  {"LOADONCALL", 0, 0x0040}, {"MOVEABLE", 0x0010, 0}, {"FIXED", 0, 0x0010},
     {"PURE", 0x0020, 0},     {"IMPURE", 0, 0x0020},     {"DISCARDABLE", 0x1000, 0},
 };
-
-void append16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
 
 } // namespace
 
@@ -359,11 +353,11 @@ std::optional<QByteArray> RcScriptParser::inlineData(Tokens &tokens)
             data.append(CodePage::encode(t.text, m_codePage));
         } else if (t.kind == Kind::WideString) {
             for (QChar c : t.text)
-                append16(data, c.unicode());
+                LittleEndian::append16(data, c.unicode());
         } else if (t.kind == Kind::Number) {
-            append16(data, quint16(t.value));
+            LittleEndian::append16(data, quint16(t.value));
             if (t.wide)
-                append16(data, quint16(t.value >> 16));
+                LittleEndian::append16(data, quint16(t.value >> 16));
         } else {
             fail(t.line, t.kind == Kind::End ? QStringLiteral("Unexpected end of file in a data block")
                                              : QStringLiteral("Unexpected '%1' in a data block").arg(t.text));
@@ -393,9 +387,9 @@ bool RcScriptParser::addIcon(const ResourceId &name, const QByteArray &file, qui
         return fail(line, QStringLiteral("Invalid icon file"));
 
     QByteArray group;
-    append16(group, 0);
-    append16(group, 1);
-    append16(group, count);
+    LittleEndian::append16(group, 0);
+    LittleEndian::append16(group, 1);
+    LittleEndian::append16(group, count);
     QList<ResourceEntry> images;
     for (quint16 i = 0; i < count; ++i) {
         const uchar *entry = bytes + 6 + 16 * i;
@@ -408,7 +402,7 @@ bool RcScriptParser::addIcon(const ResourceId &name, const QByteArray &file, qui
                                     m_language, flags, file.mid(offset, length)});
         // The group keeps the directory entry with the image's id in place of its offset.
         group.append(reinterpret_cast<const char *>(entry), 12);
-        append16(group, id);
+        LittleEndian::append16(group, id);
     }
     m_entries.append(images);
     m_entries.append(ResourceEntry{ResourceId::fromNumber(ResourceEntry::RtGroupIcon), name, m_language,

@@ -1,22 +1,9 @@
 #include "ResFileWriter.h"
 
-#include <QtEndian>
+#include "platform/LittleEndian.h"
+
 
 namespace {
-
-void append16(QByteArray &out, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void append32(QByteArray &out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
 
 void padTo4(QByteArray &out)
 {
@@ -28,13 +15,13 @@ void padTo4(QByteArray &out)
 void appendId(QByteArray &out, const ResourceId &id)
 {
     if (id.isNumber()) {
-        append16(out, 0xFFFF);
-        append16(out, id.number);
+        LittleEndian::append16(out, 0xFFFF);
+        LittleEndian::append16(out, id.number);
         return;
     }
     for (QChar c : id.text)
-        append16(out, c.unicode());
-    append16(out, 0);
+        LittleEndian::append16(out, c.unicode());
+    LittleEndian::append16(out, 0);
 }
 
 void appendEntry(QByteArray &out, const ResourceEntry &entry)
@@ -43,13 +30,13 @@ void appendEntry(QByteArray &out, const ResourceEntry &entry)
     appendId(header, entry.type);
     appendId(header, entry.name);
     padTo4(header);
-    append32(header, 0); // data version
-    append16(header, entry.memoryFlags);
-    append16(header, entry.language);
-    append32(header, 0); // version
-    append32(header, 0); // characteristics
-    append32(out, quint32(entry.data.size()));
-    append32(out, quint32(header.size() + 8));
+    LittleEndian::append32(header, 0); // data version
+    LittleEndian::append16(header, entry.memoryFlags);
+    LittleEndian::append16(header, entry.language);
+    LittleEndian::append32(header, 0); // version
+    LittleEndian::append32(header, 0); // characteristics
+    LittleEndian::append32(out, quint32(entry.data.size()));
+    LittleEndian::append32(out, quint32(header.size() + 8));
     out.append(header);
     out.append(entry.data);
     padTo4(out);
