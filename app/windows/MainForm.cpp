@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "app/windows/MainForm.h"
 
 #include "platform/WinePrefix.h"
 #include "toolchain/TkvDelphiTools.h"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its own files. The program's folder (with a trailing
+// separator) holds what ships with it; Config.ini sits there too unless that
+// folder cannot be written (an installed program), in which case it goes to the
+// user's configuration folder.
+class AppPaths
+{
+public:
+    explicit AppPaths(const QString &programDir);
+    // The folder of the running executable.
+    static AppPaths forRunningProgram();
+
+    const QString &programDir() const { return m_programDir; }
+    QString configFile() const;
+
+private:
+    QString m_programDir;
+};
