@@ -1,6 +1,6 @@
 // Arbitrary bytes as a sound image: the header reader, the RIFF/WAVE and MPEG
 // attempts and the wave's length arithmetic must stay inside the bytes.
-#include "sound/EStreamError.h"
+#include "storage/EStreamError.h"
 #include "sound/TkvWave.h"
 #include "sound/WaveFormatReader.h"
 

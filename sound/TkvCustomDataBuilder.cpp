@@ -4,9 +4,9 @@
 #include "platform/CodePageSettings.h"
 #include "platform/EConvertError.h"
 #include "platform/EListError.h"
-#include "sound/DeviceIo.h"
-#include "sound/EStreamError.h"
-#include "sound/ZlibCodec.h"
+#include "storage/DeviceIo.h"
+#include "storage/EStreamError.h"
+#include "storage/ZlibCodec.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sound/TkvWave.h"
 
-#include "sound/DeviceIo.h"
+#include "storage/DeviceIo.h"
 #include "sound/WaveFormatReader.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "sound/TkvWavePlayer.h"
 
-#include "sound/DeviceIo.h"
-#include "sound/EStreamError.h"
+#include "storage/DeviceIo.h"
+#include "storage/EStreamError.h"
 #include "sound/QuestionBeep.h"
 #include "sound/SdlWaveOutDevice.h"
 

@@ -1,5 +1,5 @@
 #include "sound/EBassError.h"
-#include "sound/FeedbackSounds.h"
+#include "tools/soundpack/FeedbackSounds.h"
 #include "sound/SoundPackTag.h"
 #include "sound/TkvDataBuilder.h"
 #include "sound/TkvSoundBox.h"

@@ -1,6 +1,6 @@
 #include "TkvWaveTestSupport.h"
 
-#include "sound/EStreamError.h"
+#include "storage/EStreamError.h"
 #include "sound/TkvWave.h"
 
 #include <QBuffer>

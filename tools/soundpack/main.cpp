@@ -2,7 +2,7 @@
 // Writes the data pack of the program's six feedback sounds, entry Index =
 // sound index, under the tag the program reads it with.
 
-#include "sound/FeedbackSounds.h"
+#include "tools/soundpack/FeedbackSounds.h"
 #include "sound/SoundPackTag.h"
 #include "sound/TkvDataBuilder.h"
 

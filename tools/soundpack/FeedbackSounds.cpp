@@ -1,6 +1,6 @@
 #include "FeedbackSounds.h"
 
-#include "sound/WavSynth.h"
+#include "tools/soundpack/WavSynth.h"
 
 #include <QStringList>
 

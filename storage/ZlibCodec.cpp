@@ -1,6 +1,6 @@
 #include "ZlibCodec.h"
 
-#include "sound/EZlibError.h"
+#include "storage/EZlibError.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "sound/FeedbackSounds.h"
+#include "tools/soundpack/FeedbackSounds.h"
 #include "sound/SoundPackTag.h"
 #include "sound/TkvDataBuilder.h"
 

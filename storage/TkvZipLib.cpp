@@ -1,8 +1,8 @@
 #include "TkvZipLib.h"
 
-#include "sound/DeviceIo.h"
-#include "sound/EStreamError.h"
-#include "sound/ZlibCodec.h"
+#include "storage/DeviceIo.h"
+#include "storage/EStreamError.h"
+#include "storage/ZlibCodec.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "sound/EStreamError.h"
-#include "sound/EZlibError.h"
-#include "sound/TkvZipLib.h"
+#include "storage/EStreamError.h"
+#include "storage/EZlibError.h"
+#include "storage/TkvZipLib.h"
 
 #include <gtest/gtest.h>
 

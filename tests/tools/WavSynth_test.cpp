@@ -1,4 +1,4 @@
-#include "sound/WavSynth.h"
+#include "tools/soundpack/WavSynth.h"
 
 #include <gtest/gtest.h>
 

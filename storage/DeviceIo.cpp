@@ -1,7 +1,7 @@
 #include "DeviceIo.h"
 
 #include "platform/AtomicFileWriter.h"
-#include "sound/EStreamError.h"
+#include "storage/EStreamError.h"
 
 #include <QBuffer>
 #include <QFile>
