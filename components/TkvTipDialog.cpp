@@ -395,17 +395,18 @@ bool TkvTipDialog::isClick(QWidget *control, QEvent *event)
 // without moving.
 bool TkvTipDialog::dragFilter(QWidget *control, QEvent *event)
 {
-    auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto global = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
+    const auto left = [event] { return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton; };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton)
-            FTipForm->DragPress(mouse->globalPosition().toPoint());
+        if (left())
+            FTipForm->DragPress(global());
         isClick(control, event);
         return true;
     case QEvent::MouseMove:
-        return FTipForm->DragMove(mouse->globalPosition().toPoint());
+        return FTipForm->DragMove(global());
     case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && FTipForm->DragRelease()) {
+        if (left() && FTipForm->DragRelease()) {
             m_pressedOn = nullptr;
             return true;
         }
