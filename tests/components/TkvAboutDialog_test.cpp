@@ -148,7 +148,7 @@ TEST_F(TkvAboutDialogTest, ASecondShowReusesTheWindowAndAppliesEverythingAgain)
     EXPECT_TRUE(image->isHidden());
 }
 
-TEST_F(TkvAboutDialogTest, AnEmptyPictureLaysOutAsNone)
+TEST_F(TkvAboutDialogTest, AnEmptyPictureCountsAsZeroByZero)
 {
     about.SetOptions(aoImage);
     about.SetWidth(100);
