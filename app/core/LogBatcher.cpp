@@ -34,11 +34,11 @@ bool LogBatcher::Append(const QString &line)
     // a full one; further lines ride along.
     if (!m_timerRequested) {
         m_timerRequested = true;
-        QMetaObject::invokeMethod(this, &LogBatcher::armTimer, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { armTimer(); }, Qt::QueuedConnection);
     }
     if (m_pending.size() >= m_batchSize && !m_flushRequested) {
         m_flushRequested = true;
-        QMetaObject::invokeMethod(this, &LogBatcher::flush, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
     }
     return true;
 }

@@ -51,10 +51,9 @@ public slots:
 signals:
     void batchReady(const QList<LogEntry> &entries);
 
-private slots:
+private:
     void armTimer();
 
-private:
     const int m_batchSize;
     QTimer m_timer;
 

@@ -1,6 +1,9 @@
 #include "app/core/NbGroupFile.h"
 
+#include "app/core/TextLines.h"
+
 #include "platform/AtomicFileWriter.h"
+#include "platform/ConsoleProcess.h"
 #include "platform/EConvertError.h"
 #include "platform/TextFileCodec.h"
 #include "storage/TkvNdItem.h"
@@ -8,7 +11,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -22,22 +24,6 @@ const QString kFileCount = QStringLiteral("FileCount");
 QString memberKey(int index)
 {
     return QStringLiteral("File") + QString::number(index);
-}
-
-// The text as a list of lines, each followed by CR LF (any line break ends a
-// line; a break at the very end adds none). Empty when there is no line.
-QString normalisedLines(const QString &text)
-{
-    if (text.isEmpty())
-        return QString();
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    QString joined;
-    for (const QString &line : lines)
-        joined += line + QLatin1String("\r\n");
-    return joined;
 }
 
 // First value of every string name: the list's lookups, without scanning the
@@ -80,7 +66,8 @@ NbGroupFile::LoadResult NbGroupFile::ParseGroupFile(const QString &FileName, con
 {
     LoadResult result;
     result.Status = LoadStatus::NoGroup;
-    const QString text = normalisedLines(TextFileCodec::decode(Bytes));
+    // Read as lines and joined again, each followed by CR LF.
+    const QString text = LinesText(ConsoleProcess::splitLines(TextFileCodec::decode(Bytes)));
     if (text.isEmpty())
         return result;
     TkvNdItem item;

@@ -2,8 +2,6 @@
 
 #include <QList>
 
-#include <optional>
-
 namespace {
 
 struct Token

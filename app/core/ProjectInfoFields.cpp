@@ -1,21 +1,13 @@
 #include "app/core/ProjectInfoFields.h"
 
+#include "app/core/TextLines.h"
 #include "platform/CodePage.h"
 #include "platform/CodePageSettings.h"
-
-#include <QRegularExpression>
+#include "platform/ConsoleProcess.h"
 
 namespace {
 
 using TextField = TNbrProjectInfo::TextField;
-
-QString joinedOptions(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QLatin1String("\r\n");
-    return text;
-}
 
 // The plain texts and the record fields they go to; the options, held as
 // lines, are the one text field not listed.
@@ -43,18 +35,7 @@ QString textFor(const ProjectInfoFields &values, const TextField &field)
         if (binding.record == field.member)
             return values.*binding.value;
     }
-    return joinedOptions(values.CompilerOptions);
-}
-
-// A memo's lines from its text: any line break ends a line, and a break at
-// the very end adds no empty line.
-QStringList optionLines(const QString &text)
-{
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return LinesText(values.CompilerOptions);
 }
 
 bool encodeField(const TextField &field, const QString &text, QByteArray &bytes, QString *error)
@@ -106,7 +87,7 @@ ProjectInfoFields ProjectInfoFields::fromRecord(const TNbrProjectInfo &Info)
     ProjectInfoFields values;
     for (const TextBinding &binding : kTexts)
         values.*binding.value = decodeAnsi(Info.*binding.record);
-    values.CompilerOptions = optionLines(decodeAnsi(Info.CompilerOptions));
+    values.CompilerOptions = ConsoleProcess::splitLines(decodeAnsi(Info.CompilerOptions));
     values.IsPackage = Info.IsPackage != 0;
     values.IdeVersion = static_cast<TDelphiVersion>(Info.IdeVersion);
     values.PlatformIndex = Info.PlatformIndex;

@@ -1,6 +1,7 @@
 #include "app/core/TemporaryFileCleaner.h"
 
 #include "app/core/PathParts.h"
+#include "app/core/TextLines.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DelphiText.h"
 #include "platform/TextFileCodec.h"
@@ -176,10 +177,7 @@ QString TemporaryFileCleaner::ReportQuestion(const QString &Prefix, const QStrin
 
 bool TemporaryFileCleaner::SaveDeletedList(const QString &FileName, const QStringList &Deleted, QString *Error)
 {
-    QString text;
-    for (const QString &line : Deleted)
-        text += line + QLatin1String("\r\n");
-    return AtomicFileWriter::write(FileName, TextFileCodec::encode(text), Error);
+    return AtomicFileWriter::write(FileName, TextFileCodec::encode(LinesText(Deleted)), Error);
 }
 
 QString TemporaryFileCleaner::RefusalReason(const QString &Folder) const

@@ -14,6 +14,10 @@
 //
 // Symbolic links are never followed into folders: under Wine a folder can hold
 // a link to the whole host file system (dosdevices\z: is "/").
+//
+// The window keeps the rest of a cleanup: it lets pending repaints happen
+// first, beeps when the walk is done, and, when files were deleted and a
+// report may be shown, asks ReportQuestion and saves the list on "Yes".
 class TemporaryFileCleaner
 {
 public:

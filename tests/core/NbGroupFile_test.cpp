@@ -1,5 +1,6 @@
 #include "app/core/NbGroupFile.h"
 
+#include "tests/core/NbGroupTestData.h"
 #include "tests/support/CodePageGuard.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPrefix.h"
@@ -9,14 +10,6 @@
 namespace {
 
 using Status = NbGroupFile::LoadStatus;
-
-NbGroup group(const QString &name, const QStringList &members)
-{
-    NbGroup g{TNbGroupNode::Group(name), {}};
-    for (const QString &member : members)
-        g.Members.append(TNbGroupNode::Member(member));
-    return g;
-}
 
 QStringList memberPaths(const NbGroup &g)
 {
@@ -54,7 +47,7 @@ TEST_F(NbGroupFileTest, ThePartsExampleByteForByteAndBack)
 {
     const QString file = QStringLiteral("C:\\NbGroup\\G.nbgroup");
     m_prefix.makeFolder(QStringLiteral("C:\\NbGroup"));
-    ASSERT_TRUE(NbGroupFile::SaveGroupFile(file, group(QStringLiteral("G"), {QStringLiteral("P"), QStringLiteral("Q")}),
+    ASSERT_TRUE(NbGroupFile::SaveGroupFile(file, groupOf(QStringLiteral("G"), {QStringLiteral("P"), QStringLiteral("Q")}),
                                            NbGroupFile::SaveOptions{}, m_prefix.mapper()));
     EXPECT_EQ(bytesOf(file), QByteArray("<|^|SNbGroupName^GS|\r\n|SFile0^PS|\r\n|SFile1^QS||IDelphiPlatForm^0I|\r\n"
                                         "|IFileCount^2I|>\r\n"));
@@ -97,27 +90,27 @@ TEST_P(NbGroupRoundTripTest, SavedGroupsComeBackAsTheFileCanHoldThem)
 INSTANTIATE_TEST_SUITE_P(
     Groups, NbGroupRoundTripTest,
     testing::Values(
-        RoundTrip{"noMembers", group(QStringLiteral("Empty"), {}), {}, QStringLiteral("Empty"), {}, 0, QString()},
+        RoundTrip{"noMembers", groupOf(QStringLiteral("Empty"), {}), {}, QStringLiteral("Empty"), {}, 0, QString()},
         RoundTrip{"searchPathsWhenAsked",
-                  group(QStringLiteral("G"), {QStringLiteral("C:\\A\\a.dpk")}),
+                  groupOf(QStringLiteral("G"), {QStringLiteral("C:\\A\\a.dpk")}),
                   {1, true, QStringLiteral("C:\\L32"), QStringLiteral("C:\\L64;C:\\X"), QString()},
                   QStringLiteral("G"), {QStringLiteral("C:\\A\\a.dpk")}, 1, QStringLiteral("C:\\L64;C:\\X")},
         RoundTrip{"searchPathsNotAskedForAreNotStored",
-                  group(QStringLiteral("G"), {}),
+                  groupOf(QStringLiteral("G"), {}),
                   {2, false, QStringLiteral("C:\\L32"), QStringLiteral("C:\\L64"), QString()},
                   QStringLiteral("G"), {}, 2, QString()},
         // Counted but not written: it comes back empty, in its place.
         RoundTrip{"emptyMemberKeepsItsPlace",
-                  group(QStringLiteral("G"), {QStringLiteral("C:\\a.dpr"), QString(), QStringLiteral("C:\\b.dpr"), QString()}),
+                  groupOf(QStringLiteral("G"), {QStringLiteral("C:\\a.dpr"), QString(), QStringLiteral("C:\\b.dpr"), QString()}),
                   {}, QStringLiteral("G"), {QStringLiteral("C:\\a.dpr"), QString(), QStringLiteral("C:\\b.dpr"), QString()},
                   0, QString()},
-        RoundTrip{"reservedTokenInTheName", group(QStringLiteral("A<B"), {QStringLiteral("C:\\a.dpr")}), {},
+        RoundTrip{"reservedTokenInTheName", groupOf(QStringLiteral("A<B"), {QStringLiteral("C:\\a.dpr")}), {},
                   QStringLiteral("Stored"), {QStringLiteral("C:\\a.dpr")}, 0, QString()},
         RoundTrip{"reservedTokenInAPath",
-                  group(QStringLiteral("G"), {QStringLiteral("C:\\x^y\\a.dpr")}), {}, QStringLiteral("G"), {QString()}, 0,
+                  groupOf(QStringLiteral("G"), {QStringLiteral("C:\\x^y\\a.dpr")}), {}, QStringLiteral("G"), {QString()}, 0,
                   QString()},
-        RoundTrip{"noPlatformSelected", group(QStringLiteral("G"), {}), platform(-1), QStringLiteral("G"), {}, 255, QString()},
-        RoundTrip{"chineseTexts", group(QStringLiteral(u"工程组"), {QStringLiteral(u"C:\\项目\\a.dpr")}), {},
+        RoundTrip{"noPlatformSelected", groupOf(QStringLiteral("G"), {}), platform(-1), QStringLiteral("G"), {}, 255, QString()},
+        RoundTrip{"chineseTexts", groupOf(QStringLiteral(u"工程组"), {QStringLiteral(u"C:\\项目\\a.dpr")}), {},
                   QStringLiteral(u"工程组"), {QStringLiteral(u"C:\\项目\\a.dpr")}, 0, QString()}),
     [](const testing::TestParamInfo<RoundTrip> &info) { return std::string(info.param.name); });
 
@@ -182,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NbGroupFileTest, WritesTheAnsiPageWithoutBom)
 {
     const CodePageGuard pages(936);
-    const QByteArray bytes = NbGroupFile::EncodeGroupFile(group(QStringLiteral(u"工程"), {}), {});
+    const QByteArray bytes = NbGroupFile::EncodeGroupFile(groupOf(QStringLiteral(u"工程"), {}), {});
     EXPECT_TRUE(bytes.startsWith("<|^|SNbGroupName^\xB9\xA4\xB3\xCC" "S|"));
     EXPECT_TRUE(bytes.endsWith(">\r\n"));
 }
@@ -238,13 +231,13 @@ TEST_F(NbGroupFileTest, MissingFilesAndFailedSavesChangeNothing)
 
     QString error;
     m_prefix.makeFolder(QStringLiteral("C:\\Taken.nbgroup\\inside"));
-    EXPECT_FALSE(NbGroupFile::SaveGroupFile(QStringLiteral("C:\\Taken.nbgroup"), group(QStringLiteral("G"), {}), {},
+    EXPECT_FALSE(NbGroupFile::SaveGroupFile(QStringLiteral("C:\\Taken.nbgroup"), groupOf(QStringLiteral("G"), {}), {},
                                             m_prefix.mapper(), &error));
     EXPECT_FALSE(error.isEmpty());
 
     const QString file = QStringLiteral("C:\\Big.nbgroup");
     m_prefix.writeFile(file, "previous");
-    NbGroup big = group(QStringLiteral("Big"), {});
+    NbGroup big = groupOf(QStringLiteral("Big"), {});
     big.Members.resize(NbGroupFile::MaxMembers + 1, TNbGroupNode::Member(QStringLiteral("C:\\a.dpr")));
     EXPECT_FALSE(NbGroupFile::SaveGroupFile(file, big, {}, m_prefix.mapper(), &error));
     EXPECT_TRUE(error.contains(QLatin1String("10000"))) << error.toStdString();

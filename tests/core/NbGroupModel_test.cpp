@@ -2,6 +2,7 @@
 
 #include "app/core/ProjectInfoFile.h"
 
+#include "tests/core/NbGroupTestData.h"
 #include "tests/support/CodePageGuard.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPrefix.h"
@@ -13,14 +14,6 @@
 namespace {
 
 using Id = NbGroupModel::NodeId;
-
-NbGroup group(const QString &name, const QStringList &members)
-{
-    NbGroup g{TNbGroupNode::Group(name), {}};
-    for (const QString &member : members)
-        g.Members.append(TNbGroupNode::Member(member));
-    return g;
-}
 
 class NbGroupModelTest : public testing::Test
 {
@@ -40,7 +33,7 @@ protected:
 
 TEST_F(NbGroupModelTest, IdsStayWithTheirNodesAndDieWithThem)
 {
-    const Id first = m_model.AppendGroup(group(QStringLiteral("Libs"), {QStringLiteral("C:\\a\\Core.dpk"), QStringLiteral("C:\\a\\Ui.dpk")}));
+    const Id first = m_model.AppendGroup(groupOf(QStringLiteral("Libs"), {QStringLiteral("C:\\a\\Core.dpk"), QStringLiteral("C:\\a\\Ui.dpk")}));
     const Id second = m_model.NewGroup(QStringLiteral("Apps"));
     const Id app = m_model.AddMember(second, TNbGroupNode::Member(QStringLiteral("C:\\b\\Tool.dpr")));
     EXPECT_EQ(m_model.AddMember(app, TNbGroupNode::Member(QStringLiteral("C:\\x.dpr"))), NbGroupModel::NoNode);
@@ -81,7 +74,7 @@ TEST_F(NbGroupModelTest, IdsStayWithTheirNodesAndDieWithThem)
 
 TEST_F(NbGroupModelTest, SnapshotIsACopyTheTreeCanNoLongerChange)
 {
-    const Id g = m_model.AppendGroup(group(QStringLiteral("G"), {QStringLiteral("C:\\a.dpr"), QStringLiteral("C:\\b.dpr")}));
+    const Id g = m_model.AppendGroup(groupOf(QStringLiteral("G"), {QStringLiteral("C:\\a.dpr"), QStringLiteral("C:\\b.dpr")}));
     const std::optional<NbGroup> snapshot = m_model.Snapshot(g);
     ASSERT_TRUE(snapshot);
     m_model.ClearMembers(g);
