@@ -43,7 +43,7 @@ protected:
     CodePageGuard m_pages{65001, 1252};
 };
 
-TEST_F(NbGroupFileTest, ThePartsExampleByteForByteAndBack)
+TEST_F(NbGroupFileTest, TwoMembersByteForByteAndBack)
 {
     const QString file = QStringLiteral("C:\\NbGroup\\G.nbgroup");
     m_prefix.makeFolder(QStringLiteral("C:\\NbGroup"));

@@ -63,7 +63,7 @@ TEST_F(TemporaryFileCleanerTest, DeletesTheFourKindsInEveryFolderBelow)
     EXPECT_EQ(std::abs(deeper - sub), 1); // sub's entries are walked together, depth first
 }
 
-TEST_F(TemporaryFileCleanerTest, ThePartsExampleCountsThree)
+TEST_F(TemporaryFileCleanerTest, ThreeOfFourFilesAreLeftovers)
 {
     files({"a.dcu", "sub\\b.DCU", "c.bak", "d.pas"});
     const auto result = cleaner().CleanTemporaryFiles(QStringLiteral("  C:\\Proj\\ "));
