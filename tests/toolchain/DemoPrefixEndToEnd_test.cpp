@@ -4,6 +4,7 @@
 #include "toolchain/TkvDelphiTools.h"
 #include "toolchain/TkvRegistryRoot.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,6 +73,24 @@ TEST_F(DemoPrefixEndToEndTest, BuildsTheSampleProgramWithDelphi7)
     EXPECT_TRUE(m_log.last().contains(QStringLiteral("seconds,"))) << m_log.last().toStdString();
     EXPECT_TRUE(hostFileExists(QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.exe")));
     EXPECT_TRUE(hostFileExists(QStringLiteral("C:\\Projects\\DemoApp\\Greeting.dcu")));
+}
+
+TEST_F(DemoPrefixEndToEndTest, OutputFoldersEndingInABackslashReachTheCompilerWhole)
+{
+    // -N0"…\" -E"…\": the folder keeps its backslash and the next switch stays apart.
+    const QString dcuFolder = QStringLiteral(u"C:\\Projects\\DemoApp\\Dcu Übung\\");
+    const QString exeFolder = QStringLiteral(u"C:\\Projects\\DemoApp\\Bin Выход\\");
+    for (const QString &folder : {dcuFolder, exeFolder})
+        ASSERT_TRUE(QDir().mkpath(WinePathMapper(m_prefix).toHost(folder)));
+    m_tools->SetBuildTargetVersion(Delphi7);
+    m_tools->SetDcuOutput(dcuFolder);
+    m_tools->SetOutput(exeFolder);
+    m_tools->SetProjectFile(QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.dpr"));
+    ASSERT_TRUE(m_tools->Build());
+    EXPECT_TRUE(m_log.last().contains(QStringLiteral("seconds,"))) << testing::PrintToString(m_log);
+    EXPECT_TRUE(hostFileExists(exeFolder + QStringLiteral("DemoApp.exe")));
+    EXPECT_TRUE(hostFileExists(dcuFolder + QStringLiteral("Greeting.dcu")));
+    EXPECT_FALSE(hostFileExists(QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.exe")));
 }
 
 TEST_F(DemoPrefixEndToEndTest, MissingUnitEndsWithAFatalLine)
