@@ -1,6 +1,6 @@
 #include "TExecuteThread.h"
 
-#include "toolchain/TkvThread.h"
+#include "platform/ErrorPresenter.h"
 
 #include <exception>
 #include <sys/resource.h>
@@ -12,7 +12,10 @@ thread_local TExecuteThread *t_current = nullptr;
 
 } // namespace
 
-TExecuteThread::TExecuteThread(TkvThread *owner, int tag) : m_owner(owner), m_tag(tag) {}
+TExecuteThread::TExecuteThread(TOnExecute work, int tag, TNotifyEvent onTerminate)
+    : m_work(std::move(work)), m_tag(tag), m_onTerminate(std::move(onTerminate))
+{
+}
 
 TExecuteThread::~TExecuteThread()
 {
@@ -31,25 +34,16 @@ void TExecuteThread::Wait()
         m_thread.join();
 }
 
-bool TExecuteThread::Finished() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_finished;
-}
-
 void TExecuteThread::run(int niceness)
 {
     t_current = this;
     // Linux keeps a niceness per thread.
     if (niceness != 0)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
-    // The owner outlives every worker it started (its destructor waits), and
-    // OnExecute is not changed while a run is active.
-    const TOnExecute &work = m_owner->OnExecute();
-    if (work) {
+    if (m_work) {
         const QString unknown = QStringLiteral("Unknown error in background work.");
         try {
-            work(m_tag);
+            m_work(m_tag);
         } catch (const std::exception &e) {
             m_errorMessage = QString::fromStdString(e.what());
             if (m_errorMessage.isEmpty())
@@ -58,11 +52,16 @@ void TExecuteThread::run(int niceness)
             m_errorMessage = unknown;
         }
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_finished = true;
-    }
     emit WorkDone();
+}
+
+void TExecuteThread::Finish()
+{
+    Wait();
+    if (!m_errorMessage.isEmpty())
+        ErrorPresenter::show(m_errorMessage);
+    if (m_onTerminate)
+        m_onTerminate(this);
 }
 
 void TExecuteThread::SetSuspended(bool suspended)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolchain/KvThreadEvents.h"
+
 #include <QObject>
 #include <QString>
 
@@ -7,51 +9,54 @@
 #include <mutex>
 #include <thread>
 
-class TkvThread;
-
-// The worker thread behind TkvThread: runs the owner's OnExecute with its tag
-// and then emits WorkDone() from the worker. A plain std::thread underneath, so
-// that joining it orders everything the work wrote before whoever joins.
+// The worker thread behind TkvThread. It is given its work, the tag of its run
+// and its own termination event when it is made, and reads nothing back from
+// the component that made it. A plain std::thread underneath, so that joining
+// it orders everything the work wrote before whoever joins.
 class TExecuteThread : public QObject
 {
     Q_OBJECT
 
 public:
-    TExecuteThread(TkvThread *owner, int tag);
+    TExecuteThread(TOnExecute work, int tag, TNotifyEvent onTerminate);
     // Joins the worker.
     ~TExecuteThread() override;
 
-    TkvThread *Owner() const { return m_owner; }
     // Starts the work at a niceness that matches the priority; raising it may
     // be refused by the system, which leaves the thread at normal priority.
     void Start(int niceness);
     // Blocks until the work has ended; afterwards ErrorMessage() may be read.
     void Wait();
-    bool Finished() const;
-    // The message of an exception that ended OnExecute, empty when none did.
+    // The message of an exception that ended the work, empty when none did.
     const QString &ErrorMessage() const { return m_errorMessage; }
+    // On the thread that made it, once WorkDone() has arrived there: waits for
+    // the worker, shows the message of an exception that ended the work, then
+    // runs the termination event with this object as Sender.
+    void Finish();
 
     // A thread cannot be frozen safely from outside, so suspension is
-    // cooperative: work calls WaitWhileSuspended() at points where it may
-    // pause (the compiler line relay does).
+    // cooperative: work pauses where it calls WaitWhileSuspended(). The line
+    // relay of every console tool does, so a suspended build hands on no more
+    // lines until it is resumed (and the tool stops once its pipe is full).
     void SetSuspended(bool suspended);
     bool Suspended() const;
-    // On a worker thread: blocks while its owner keeps it suspended. Elsewhere
-    // it returns at once.
+    // On a worker thread: blocks while it is suspended. Elsewhere it returns
+    // at once.
     static void WaitWhileSuspended();
 
 signals:
+    // Emitted from the worker thread when the work has ended.
     void WorkDone();
 
 private:
     void run(int niceness);
 
-    TkvThread *m_owner;
-    int m_tag;
+    const TOnExecute m_work;
+    const int m_tag;
+    const TNotifyEvent m_onTerminate;
     QString m_errorMessage;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::condition_variable m_resumed;
     bool m_suspended = false;
-    bool m_finished = false;
 };

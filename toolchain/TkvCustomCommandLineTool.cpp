@@ -1,6 +1,7 @@
 #include "TkvCustomCommandLineTool.h"
 
 #include "toolchain/RunConsoleProcess.h"
+#include "toolchain/TExecuteThread.h"
 
 bool TkvCustomCommandLineTool::Execute()
 {
@@ -24,6 +25,8 @@ bool TkvCustomCommandLineTool::Run()
 
 void TkvCustomCommandLineTool::DoTextCallBack(const QString &Text)
 {
+    // A suspended build hands on no line until it is resumed.
+    TExecuteThread::WaitWhileSuspended();
     if (FTextCallBack)
         FTextCallBack(Text);
 }

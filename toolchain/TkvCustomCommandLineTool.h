@@ -31,6 +31,8 @@ public:
     const QString &CurrentDirectory() const { return FCurrentDirectory; }
 
 protected:
+    // The line receiver of every run: hands the line to OnTextCallBack, and on
+    // a suspended worker first waits until it is resumed.
     void DoTextCallBack(const QString &Text);
     const WinePathMapper &Paths() const { return FPaths; }
 

@@ -1,6 +1,5 @@
 #include "TkvThread.h"
 
-#include "platform/ErrorPresenter.h"
 #include "toolchain/TExecuteThread.h"
 
 namespace {
@@ -26,7 +25,7 @@ TkvThread::TkvThread(QObject *Owner) : QObject(Owner), FThreadWnd(new QObject(th
 
 TkvThread::~TkvThread()
 {
-    // No completion may arrive while the workers are being waited for.
+    // No run's end may arrive while the workers are waited for.
     delete FThreadWnd;
     FThreadWnd = nullptr;
     // Deleting a worker resumes and joins it.
@@ -49,24 +48,17 @@ void TkvThread::Execute()
 
 void TkvThread::startWorker()
 {
-    releaseFinished();
-    if (!FThreadWnd)
-        FThreadWnd = new QObject(this);
-    auto *thread = m_workers.emplace_back(std::make_unique<TExecuteThread>(this, FTag)).get();
-    // Queued onto the window object: when it is gone (Terminate) the
-    // completion is simply not received.
-    connect(thread, &TExecuteThread::WorkDone, FThreadWnd, [this, thread] { workerFinished(thread); }, Qt::QueuedConnection);
+    auto *thread = m_workers.emplace_back(std::make_unique<TExecuteThread>(FOnExecute, FTag, FOnTerminate)).get();
+    // Every run's end reaches this thread, whether or not the run has been
+    // cut loose meanwhile.
+    connect(thread, &TExecuteThread::WorkDone, FThreadWnd, [this, thread] { workerDone(thread); }, Qt::QueuedConnection);
     FExecuteThread = thread;
     thread->Start(niceness(FPriority));
 }
 
-void TkvThread::workerFinished(TExecuteThread *thread)
+void TkvThread::workerDone(TExecuteThread *thread)
 {
-    thread->Wait();
-    if (!thread->ErrorMessage().isEmpty())
-        ErrorPresenter::show(thread->ErrorMessage());
-    if (FOnTerminate)
-        FOnTerminate(thread);
+    thread->Finish();
     if (FExecuteThread == thread)
         FExecuteThread = nullptr;
     std::erase_if(m_workers, [thread](const auto &worker) { return worker.get() == thread; });
@@ -88,19 +80,7 @@ void TkvThread::Terminate()
 {
     if (!FExecuteThread)
         return;
-    delete FThreadWnd;
-    FThreadWnd = nullptr;
-    // Nobody could resume a suspended worker once it is cut loose; it is
-    // joined once it has finished (or when the component goes).
+    // Nobody could resume a suspended worker once it is cut loose.
     FExecuteThread->SetSuspended(false);
     FExecuteThread = nullptr;
-}
-
-void TkvThread::releaseFinished()
-{
-    // Only workers whose completion can no longer arrive: the others are
-    // released by it.
-    if (FThreadWnd)
-        return;
-    std::erase_if(m_workers, [](const auto &worker) { return worker->Finished(); });
 }

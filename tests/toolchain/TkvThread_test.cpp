@@ -191,30 +191,39 @@ TEST_F(TkvThreadTest, ASecondRunWhileTheFirstIsActiveEndsBothNormally)
     EXPECT_EQ(terminated, 2);
 }
 
-TEST_F(TkvThreadTest, TerminatedWorkerRunsToItsEndWithoutCompletion)
+TEST_F(TkvThreadTest, AStartFailureCutsTheRunLooseAndItStillTerminatesOnce)
 {
     TkvThread thread;
     std::atomic<bool> go{false};
     std::atomic<int> runs{0};
-    int terminated = 0;
+    QList<QThread *> terminateThreads;
+    QList<int> runsAtTerminate;
     thread.SetOnExecute([&](int) {
         while (!go)
             QThread::msleep(1);
         ++runs;
     });
-    thread.SetOnTerminate([&](QObject *) { ++terminated; });
+    thread.SetOnTerminate([&](QObject *) {
+        terminateThreads << QThread::currentThread();
+        runsAtTerminate << runs;
+    });
     thread.Execute();
-    thread.Terminate();
+    // A second start whose OnStart raises: Execute calls Terminate.
+    thread.SetOnStart([](int &, bool &) { throw std::runtime_error("refused"); });
+    thread.Execute();
     EXPECT_EQ(thread.ExecuteThread(), nullptr);
     go = true;
-    ASSERT_TRUE(pumpUntil([&] { return runs == 1; }));
-    QThread::msleep(20);
+    ASSERT_TRUE(pumpUntil([&] { return !terminateThreads.isEmpty(); }));
+    // Nothing more is on its way.
+    QThread::msleep(50);
     QCoreApplication::processEvents();
-    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(terminateThreads, QList<QThread *>{QThread::currentThread()});
+    EXPECT_EQ(runsAtTerminate, QList<int>{1});
 
-    // A later run is received again.
+    // A later run is received as before.
+    thread.SetOnStart(nullptr);
     thread.Execute();
-    ASSERT_TRUE(pumpUntil([&] { return terminated == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return terminateThreads.size() == 2; }));
     EXPECT_EQ(runs, 2);
 }
 
