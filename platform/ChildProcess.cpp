@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -53,6 +54,18 @@ std::vector<QByteArray> environmentWith(const QStringList &extra)
     for (const QString &x : extra)
         env.push_back(x.toLocal8Bit());
     return env;
+}
+
+// A descriptor (closed on exec) that becomes readable when the child ends. The
+// pid cannot be reused meanwhile: the child stays unreaped until we wait for it.
+int openEndFd(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
 }
 
 } // namespace
@@ -107,20 +120,41 @@ bool ChildProcess::start(const QStringList &argv, const QString &workingDirector
     // Our ends are read without blocking, so both pipes can be drained in turn.
     for (int fd : {m_stdout.get(), m_stderr.get()})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    m_endFd.reset(openEndFd(m_pid));
+    return true;
+}
+
+bool ChildProcess::ended()
+{
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    pid_t rc;
+    do {
+        rc = ::waitpid(m_pid, &status, WNOHANG);
+    } while (rc < 0 && errno == EINTR);
+    if (rc == 0)
+        return false;
+    reaped(rc < 0 ? -1 : status);
     return true;
 }
 
 int ChildProcess::wait()
 {
     if (m_pid <= 0)
-        return -1;
+        return m_exitCode;
     int status = 0;
     pid_t rc;
     do {
         rc = ::waitpid(m_pid, &status, 0);
     } while (rc < 0 && errno == EINTR);
+    reaped(rc < 0 ? -1 : status);
+    return m_exitCode;
+}
+
+void ChildProcess::reaped(int status)
+{
     m_pid = -1;
-    if (rc < 0 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    m_endFd.reset();
+    m_exitCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

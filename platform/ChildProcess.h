@@ -10,6 +10,10 @@
 // A started child process with its standard output and standard error on two
 // pipes. Its destructor never leaves a zombie: a child that was not waited for
 // is killed and reaped.
+//
+// The child's own end is watched apart from its pipes: processes it leaves
+// behind (Wine's server and services) inherit the pipes and may hold them open
+// long after it has gone.
 class ChildProcess
 {
 public:
@@ -28,12 +32,21 @@ public:
     void closeStdout() { m_stdout.reset(); }
     void closeStderr() { m_stderr.reset(); }
 
+    // Becomes readable when the child has ended, for a poll set; -1 where the
+    // system offers no such descriptor (then poll with a time-out and ask ended()).
+    int endFd() const { return m_endFd.get(); }
+    // Reaps the child if it has ended, without blocking.
+    bool ended();
     // Blocks until the child ends; returns its exit code, or -1 for a signal.
     int wait();
     const QString &errorString() const { return m_errorString; }
 
 private:
+    void reaped(int status);
+
     pid_t m_pid = -1;
+    int m_exitCode = -1;
+    UniqueFd m_endFd;
     UniqueFd m_stdout;
     UniqueFd m_stderr;
     QString m_errorString;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <unordered_map>
@@ -95,16 +96,23 @@ IconvHandle &cachedHandle(int codePage, bool toUnicode)
     return *slot;
 }
 
-bool isAscii(const char *data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
+
+bool CodePage::isAscii(const char *data, qsizetype size)
+{
+    // Whole words or-ed together without a branch: the compiler vectorises it.
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    quint64 bits = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        bits |= word;
+    }
+    for (; i < size; ++i)
+        bits |= static_cast<unsigned char>(data[i]);
+    return (bits & kHighBits) == 0;
+}
 
 bool CodePage::isSupported(int codePage)
 {
@@ -142,7 +150,7 @@ QByteArray CodePage::encode(const QString &text, int codePage)
 QString CodePage::decode(const QByteArray &bytes, int codePage)
 {
     // Every supported page keeps ASCII as it is.
-    if (isAscii(bytes.constData(), bytes.size()))
+    if (CodePage::isAscii(bytes.constData(), bytes.size()))
         return QString::fromLatin1(bytes);
     IconvHandle &cd = cachedHandle(codePage, true);
     QByteArray out;

@@ -18,6 +18,8 @@ public:
     static QByteArray encode(const QString &text, int codePage);
     // Byte sequences the page does not define become U+FFFD.
     static QString decode(const QByteArray &bytes, int codePage);
+    // True when every byte is below 0x80: text every supported page reads alike.
+    static bool isAscii(const char *data, qsizetype size);
     // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
     static bool isValidUtf8(const QByteArray &bytes);
 };

@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +24,6 @@ bool isWindowsImage(const QString &program)
     QFile file(program);
     return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
 }
-
 
 // The whole captured stream as a list, the way a text list loads a file:
 // a byte-order mark selects the decoding, otherwise the tool's code page.
@@ -33,48 +35,90 @@ QStringList linesOf(const QByteArray &bytes, int codePage)
     return ConsoleProcess::splitLines(CodePage::decode(bytes, codePage));
 }
 
-enum class ReadResult { Data, Empty, End };
+// Poll time-out where the system gives no descriptor for the child's end.
+constexpr int kEndCheckMs = 50;
+// Reads from one pipe before the other gets its turn.
+constexpr int kReadsPerTurn = 16;
 
-// One read of at most `max` bytes from a non-blocking pipe.
-ReadResult readChunk(int fd, QByteArray &into, int max)
+// One non-blocking read appended to `into`: the bytes read, 0 at the end of
+// the stream (or on an error), -1 when the pipe is empty for now.
+qsizetype readInto(int fd, QByteArray &into, qsizetype max)
 {
-    char buffer[65536];
+    const qsizetype old = into.size();
+    into.resize(old + max);
     ssize_t n;
     do {
-        n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(max)));
+        n = ::read(fd, into.data() + old, static_cast<size_t>(max));
     } while (n < 0 && errno == EINTR);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return ReadResult::Empty;
-    if (n <= 0)
-        return ReadResult::End;
-    into.append(buffer, n);
-    return ReadResult::Data;
+    const bool empty = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    into.resize(old + std::max<ssize_t>(n, 0));
+    if (empty)
+        return -1;
+    return std::max<ssize_t>(n, 0);
 }
 
-// Reads until the pipe is empty for now (or a round's worth has come, so the
-// other pipe gets its turn); false once the writer has closed it.
+// Reads until the pipe is empty for now or its turn is over; false once the
+// writer has closed it.
 template <typename Consume>
-bool drain(int fd, QByteArray &into, int readSize, Consume consume)
+bool drain(int fd, QByteArray &into, Consume consume)
 {
-    constexpr int kReadsPerRound = 256;
-    for (int i = 0; i < kReadsPerRound; ++i) {
-        switch (readChunk(fd, into, readSize)) {
-        case ReadResult::Data:
-            consume();
-            break;
-        case ReadResult::Empty:
+    for (int i = 0; i < kReadsPerTurn; ++i) {
+        const qsizetype n = readInto(fd, into, ConsoleProcess::ReadSize);
+        if (n < 0)
             return true;
-        case ReadResult::End:
+        if (n == 0)
             return false;
-        }
+        consume();
     }
     return true;
+}
+
+// Reads exactly what the pipe holds at this moment: a writer that goes on
+// writing cannot keep us here.
+template <typename Consume>
+void readWhatIsLeft(int fd, QByteArray &into, Consume consume)
+{
+    int available = 0;
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &available) != 0)
+        return;
+    while (available > 0) {
+        const qsizetype n = readInto(fd, into, std::min(available, ConsoleProcess::ReadSize));
+        if (n <= 0)
+            return;
+        available -= static_cast<int>(n);
+        consume();
+    }
+}
+
+qsizetype nextLineFeed(const char *text, qsizetype from, qsizetype size)
+{
+    const void *lf = std::memchr(text + from, '\n', static_cast<size_t>(size - from));
+    return lf ? static_cast<const char *>(lf) - text : -1;
+}
+
+qsizetype nextLineFeed(const QChar *text, qsizetype from, qsizetype size)
+{
+    return QStringView(text, size).indexOf(u'\n', from);
+}
+
+// Calls take(begin, end) for each line of a text that ends with a line feed;
+// `end` leaves out the line feed and a carriage return before it.
+template <typename Char, typename Take>
+void forEachLine(const Char *text, qsizetype size, Take take)
+{
+    qsizetype begin = 0;
+    qsizetype lf;
+    while ((lf = nextLineFeed(text, begin, size)) >= 0) {
+        const qsizetype end = lf > begin && text[lf - 1] == u'\r' ? lf - 1 : lf;
+        take(begin, end);
+        begin = lf + 1;
+    }
 }
 
 } // namespace
 
 ConsoleProcess::ConsoleProcess(const QString &program, const QString &commandLine)
-    : m_program(program), m_commandLine(commandLine), m_codePage(CodePageSettings::legacyAnsiCodePage())
+    : m_program(program), m_commandLine(commandLine), m_codePage(CodePageSettings::oemCodePage())
 {
 }
 
@@ -122,27 +166,63 @@ void ConsoleProcess::appendListLines(const QString &text, bool terminated)
 
 void ConsoleProcess::consumeOutput(QByteArray &pending, qsizetype &scanFrom)
 {
-    // Line feeds are split on as bytes: no supported code page uses 0x0A inside
-    // a multi-byte character, so a character split between reads stays whole.
-    qsizetype begin = 0;
-    qsizetype lf;
-    while ((lf = pending.indexOf('\n', scanFrom)) >= 0) {
-        qsizetype end = lf;
-        if (end > begin && pending.at(end - 1) == '\r')
-            --end;
-        QString line = CodePage::decode(QByteArray::fromRawData(pending.constData() + begin, end - begin), m_codePage);
-        if (m_outputLines.isEmpty() && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1);
-        begin = scanFrom = lf + 1;
-        appendListLines(line, true);
-        if (m_receiver) {
-            const QString trimmed = DelphiText::trimControls(line);
-            if (!trimmed.isEmpty())
-                m_receiver(trimmed);
-        }
+    // Line feeds are found as bytes: no supported code page uses 0x0A inside a
+    // multi-byte character, so a character split between reads waits whole in
+    // the pending tail.
+    const char *data = pending.constData();
+    const void *lastLf = memrchr(data + scanFrom, '\n', static_cast<size_t>(pending.size() - scanFrom));
+    if (!lastLf) {
+        scanFrom = pending.size();
+        return;
     }
-    pending.remove(0, begin);
-    scanFrom = pending.size();
+    const qsizetype complete = static_cast<const char *>(lastLf) - data + 1;
+    if (CodePage::isAscii(data, complete)) {
+        // One widening pass per line, straight from the bytes.
+        forEachLine(data, complete, [&](qsizetype begin, qsizetype end) {
+            const bool holdsCr = std::memchr(data + begin, '\r', static_cast<size_t>(end - begin));
+            takeLine(QString::fromLatin1(data + begin, end - begin), holdsCr);
+        });
+    } else {
+        const QString text = CodePage::decode(QByteArray::fromRawData(data, complete), m_codePage);
+        forEachLine(text.constData(), text.size(), [&](qsizetype begin, qsizetype end) {
+            const QStringView line = QStringView(text).sliced(begin, end - begin);
+            takeLine(line.toString(), line.contains(u'\r'));
+        });
+    }
+    // Moved to the front once per chunk, so the buffer is reused rather than
+    // crept through (a removal at the front only advances its start).
+    const qsizetype rest = pending.size() - complete;
+    char *bytes = pending.data();
+    std::memmove(bytes, bytes + complete, static_cast<size_t>(rest));
+    pending.resize(rest);
+    scanFrom = rest;
+}
+
+void ConsoleProcess::takeLine(QString line, bool holdsCr)
+{
+    if (m_outputLines.isEmpty() && line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    if (holdsCr) {
+        appendListLines(line, true);
+        deliver(line);
+        return;
+    }
+    // The list entry is the receiver's text too.
+    m_outputLines.append(std::move(line));
+    deliver(m_outputLines.constLast());
+}
+
+void ConsoleProcess::deliver(const QString &line)
+{
+    if (!m_receiver)
+        return;
+    const QStringView trimmed = DelphiText::trimControls(QStringView(line));
+    if (trimmed.isEmpty())
+        return;
+    if (trimmed.size() == line.size())
+        m_receiver(line);
+    else
+        m_receiver(trimmed.toString());
 }
 
 bool ConsoleProcess::run()
@@ -169,20 +249,30 @@ bool ConsoleProcess::run()
 
     QByteArray pending, errors;
     qsizetype scanFrom = 0;
+    const auto consume = [&] { consumeOutput(pending, scanFrom); };
+    const auto keep = [] {};
+    bool ended = false;
     // Both pipes are drained together, so a child that floods standard error
     // cannot block while we wait on standard output.
-    while (child.stdoutFd() >= 0 || child.stderrFd() >= 0) {
-        pollfd fds[2] = {{child.stdoutFd(), POLLIN, 0}, {child.stderrFd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+    while (!ended && (child.stdoutFd() >= 0 || child.stderrFd() >= 0)) {
+        pollfd fds[3] = {{child.stdoutFd(), POLLIN, 0}, {child.stderrFd(), POLLIN, 0}, {child.endFd(), POLLIN, 0}};
+        if (::poll(fds, 3, child.endFd() >= 0 ? -1 : kEndCheckMs) < 0 && errno != EINTR)
             break;
-        }
-        if (fds[0].revents && !drain(fds[0].fd, pending, ReadSize, [&] { consumeOutput(pending, scanFrom); }))
+        // Asked before reading, so that the reads below and after the loop see
+        // all the child wrote.
+        ended = child.ended();
+        if (fds[0].revents && !drain(fds[0].fd, pending, consume))
             child.closeStdout();
-        if (fds[1].revents && !drain(fds[1].fd, errors, 65536, [] {}))
+        if (fds[1].revents && !drain(fds[1].fd, errors, keep))
             child.closeStderr();
     }
+    if (ended) {
+        // What a process left behind writes later is not the program's output.
+        readWhatIsLeft(child.stdoutFd(), pending, consume);
+        readWhatIsLeft(child.stderrFd(), errors, keep);
+    }
+    child.closeStdout();
+    child.closeStderr();
     m_exitCode = child.wait();
     // The text after the last line feed reaches only the list.
     if (!pending.isEmpty())

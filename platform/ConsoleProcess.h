@@ -9,19 +9,25 @@
 // through pipes and hands each complete output line to a receiver while the
 // program runs. Paths here are host paths; a program image that starts with
 // "MZ" is a Windows program and is run through wine.
+//
+// The run ends when the program itself has ended: what the pipes hold then is
+// still read, but processes it left behind holding the pipes (Wine's server and
+// services) are not waited for.
 class ConsoleProcess
 {
 public:
     using LineReceiver = std::function<void(const QString &)>;
 
-    // How many bytes one read of the output pipe takes at most.
-    static constexpr int ReadSize = 255;
+    // One read takes whatever a pipe holds, up to this many bytes. A line still
+    // reaches the receiver as soon as the read that completes it returns.
+    static constexpr int ReadSize = 64 * 1024;
 
     ConsoleProcess(const QString &program, const QString &commandLine);
 
     // Working folder of the child; empty means ours.
     void setWorkingDirectory(const QString &folder) { m_workingDirectory = folder; }
-    // The code page the program writes its output in.
+    // The code page the program writes its output in; unless set, the OEM code
+    // page of the locale, which a console program under Wine writes.
     void setOutputCodePage(int codePage) { m_codePage = codePage; }
     // Told each output line, trimmed of characters up to U+0020, never empty.
     void setLineReceiver(LineReceiver receiver) { m_receiver = std::move(receiver); }
@@ -41,15 +47,21 @@ public:
     int exitCode() const { return m_exitCode; }
 
     // The argument vector the program is started with: the command line split
-    // by the Windows rules, behind "wine <image>" for a Windows image.
+    // as WindowsCommandLine does, behind "wine <image>" for a Windows image.
     static QStringList argumentsFor(const QString &program, const QString &commandLine);
     // A byte stream's lines as a text list reads them.
     static QStringList splitLines(const QString &text);
 
 private:
     // Turns the complete lines at the front of the raw output into list entries
-    // and receiver calls, and drops them from `pending`.
+    // and receiver calls, and drops them from `pending`; `scanFrom` is where
+    // bytes not yet searched for a line feed begin.
     void consumeOutput(QByteArray &pending, qsizetype &scanFrom);
+    // One complete output line, without its line end; `holdsCr`: a carriage
+    // return is left inside it, where the list splits too.
+    void takeLine(QString line, bool holdsCr);
+    // Hands the line on trimmed, unless nothing is left of it.
+    void deliver(const QString &line);
     // `terminated`: the text was ended by a line feed, so an empty last piece
     // is a line too.
     void appendListLines(const QString &text, bool terminated);

@@ -1,6 +1,6 @@
 #include "platform/CodePage.h"
-#include "platform/CodePageSettings.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedCodePages.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/TkvDelphiTool.h"
 
@@ -185,13 +185,13 @@ TEST_F(TkvDelphiToolBuildTest, QuotesInPathsAreRefusedBeforeTheCompilerRuns)
 TEST_F(TkvDelphiToolBuildTest, BlanksNonAsciiAndMacrosStayIntact)
 {
     // The echoing stand-in writes UTF-8.
-    CodePageSettings::setLegacyAnsiCodePage(CodePage::Utf8);
+    ScopedCodePages pages;
+    pages.oem(CodePage::Utf8);
     m_prefix.writeFile(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr"), "program App;\nbegin\nend.\n");
     const auto t = tool(DelphiXE2);
     ASSERT_TRUE(t->Build(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr")));
     EXPECT_TRUE(m_lines.contains(QStringLiteral(u"[D:\\Mein Übungsprojekt\\$(App).dpr]")));
     EXPECT_TRUE(m_errors.empty());
-    CodePageSettings::reset();
 }
 
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(StandinCompilerTest, TestDirectivesFloodWriteToStandardErrorAndWait)
     ASSERT_EQ(r.lines.size(), 2 + 1000 + 1);
     EXPECT_EQ(r.lines.at(2), QStringLiteral("Flood.dpr(2) Hint: H2164 Variable 'Line0000001' is declared but never used in 'Flood'"));
     EXPECT_EQ(r.lines.at(1001), QStringLiteral("Flood.dpr(2) Hint: H2164 Variable 'Line0001000' is declared but never used in 'Flood'"));
-    EXPECT_EQ(r.err, QByteArray("\xDC" "ber stderr\r\n")); // code page 1252 for the C locale
+    EXPECT_EQ(r.err, QByteArray("\x9A" "ber stderr\r\n")); // OEM code page 437 for the C locale
     EXPECT_GE(r.elapsedMs, 200);
 }
 
@@ -229,7 +229,7 @@ TEST_F(StandinCompilerTest, CrashDirectiveAbortsAfterFlushingOutput)
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("c/Crash.exe"))));
 }
 
-TEST_F(StandinCompilerTest, OutputIsInTheLocaleAnsiCodePage)
+TEST_F(StandinCompilerTest, OutputIsInTheLocaleOemCodePage)
 {
     struct Case
     {
@@ -237,8 +237,9 @@ TEST_F(StandinCompilerTest, OutputIsInTheLocaleAnsiCodePage)
         const char *text; // UTF-8 in the source
         QByteArray bytes; // what the compiler writes
     } cases[] = {
-        {"C", "Gr\xC3\xBC\xC3\x9F" "e", QByteArray("Gr\xFC\xDF" "e")},
-        {"ru_RU.UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8", QByteArray("\xCF\xF0\xE8")},
+        {"C", "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9", QByteArray("Gr\x81\xE1" "e caf\x82")},
+        {"en_US.UTF-8", "caf\xC3\xA9", QByteArray("caf\x82")},
+        {"ru_RU.UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8", QByteArray("\x8F\xE0\xA8")},
         {"zh_CN.UTF-8", "\xE7\xBB\x84\xE4\xBB\xB6", QByteArray("\xD7\xE9\xBC\xFE")},
     };
     for (const Case &c : cases) {

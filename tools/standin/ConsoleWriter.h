@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Buffered output of a console tool: text is encoded in the code page a Windows
-// program under Wine writes into a pipe, and every line ends with CR LF. Output
+// Buffered output of a console tool: text is encoded in the code page it is
+// given (the OEM page, for the stand-ins), and every line ends with CR LF. Output
 // leaves in large writes so that a flood of lines costs little.
 class ConsoleWriter
 {

@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    ConsoleWriter out(STDOUT_FILENO, CodePageSettings::legacyAnsiCodePage());
+    // Console text is written in the OEM page, as a console tool under Wine does.
+    ConsoleWriter out(STDOUT_FILENO, CodePageSettings::oemCodePage());
     const WinePathMapper mapper;
     return ResourceCompiler(arguments, mapper, out).run();
 }

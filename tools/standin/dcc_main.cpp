@@ -18,8 +18,9 @@ int main(int argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const QString program = argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString();
 
-    // A Windows program under Wine writes its ANSI page into a pipe.
-    const int codePage = CodePageSettings::legacyAnsiCodePage();
+    // A console tool under Wine converts its text to the OEM page of the
+    // locale before writing it.
+    const int codePage = CodePageSettings::oemCodePage();
     ConsoleWriter out(STDOUT_FILENO, codePage);
     ConsoleWriter err(STDERR_FILENO, codePage);
     const WinePathMapper mapper;
