@@ -1,6 +1,7 @@
 #include "platform/WineServerLock.h"
 
 #include "WineServerLockHolder.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,7 @@ TEST(WineServerLockTest, FindsTheServerNamedRelativeToTheTempFolder)
     QTemporaryDir tmp;
     QTemporaryDir prefix;
     ASSERT_TRUE(tmp.isValid() && prefix.isValid());
-    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()));
     QFile entry(prefix.filePath("wineserver"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("wine-AbC123");
@@ -86,10 +85,6 @@ TEST(WineServerLockTest, FindsTheServerNamedRelativeToTheTempFolder)
     WineServerLockHolder holder(lockFile);
     ASSERT_TRUE(holder.locked());
     EXPECT_EQ(WineServerLock(prefix.path()).runningServerLockFile(), lockFile);
-    if (hadTmp)
-        qputenv("TMPDIR", savedTmp);
-    else
-        qunsetenv("TMPDIR");
 }
 
 TEST(WineServerLockTest, FindsTheServerInTheNamedDirectory)

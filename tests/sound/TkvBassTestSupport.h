@@ -6,6 +6,7 @@
 #include "sound/libbass/BassApi.h"
 
 #include "tests/support/LittleEndianBytes.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -165,19 +167,17 @@ public:
     // without sound hardware.
     static constexpr const char *kNoAudio = "zemblar-no-audio";
 
-    explicit AudioDriverScope(const char *driver, const QString &diskFile = QString())
+    explicit AudioDriverScope(const char *driver, const QString &diskFile = QString()) : m_driver("SDL_AUDIODRIVER", QByteArray(driver))
     {
-        qputenv("SDL_AUDIODRIVER", driver);
         if (!diskFile.isEmpty())
-            qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-    }
-    ~AudioDriverScope()
-    {
-        qunsetenv("SDL_AUDIODRIVER");
-        qunsetenv("SDL_DISKAUDIOFILE");
+            m_diskFile.emplace("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
     }
     AudioDriverScope(const AudioDriverScope &) = delete;
     AudioDriverScope &operator=(const AudioDriverScope &) = delete;
+
+private:
+    ScopedEnv m_driver;
+    std::optional<ScopedEnv> m_diskFile;
 };
 
 // The 16-bit samples that SDL's disk driver wrote.

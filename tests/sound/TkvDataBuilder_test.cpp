@@ -1,7 +1,7 @@
-#include "platform/CodePageSettings.h"
 #include "platform/EConvertError.h"
 #include "platform/EListError.h"
 #include "sound/TkvDataBuilder.h"
+#include "tests/support/ScopedCodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -496,8 +496,8 @@ TEST(TkvDataBuilder, EntriesAddedAfterLoadingPointAtTheirBytes)
 
 TEST_F(TkvDataBuilderTest, NamesAreAnsiBoundedAndRenamable)
 {
-    CodePageSettings::setAnsiCodePage(65001);
-    CodePageSettings::setLegacyAnsiCodePage(1252);
+    ScopedCodePages pages;
+    pages.ansi(65001).legacyAnsi(1252);
     pack.SetFileNames(1, QString::fromUtf8("声音\\b.bin"));
     EXPECT_EQ(pack.FileNames(1), QString::fromUtf8("声音\\b.bin"));
     EXPECT_THROW(pack.FileNames(2), EListError);
@@ -514,7 +514,6 @@ TEST_F(TkvDataBuilderTest, NamesAreAnsiBoundedAndRenamable)
     TdBuildDataInfo legacy;
     legacy.DataName = "caf\xe9.wav";
     EXPECT_EQ(legacy.name(), QString::fromUtf8("café.wav"));
-    CodePageSettings::reset();
 }
 
 TEST_F(TkvDataBuilderTest, ClearDropsEverythingAndFailedSaveChangesNothing)

@@ -2,6 +2,7 @@
 
 #include "sound/SdlWaveOutDevice.h"
 #include "sound/TkvWavePlayer.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace wavetest;
@@ -99,9 +101,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         output = dir.filePath(QStringLiteral("out.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+        useDriver("disk");
+        diskFile.emplace("SDL_DISKAUDIOFILE", QFile::encodeName(output));
     }
+    void useDriver(const char *name) { driver.emplace("SDL_AUDIODRIVER", QByteArray(name)); }
 
     QByteArray played() const
     {
@@ -111,11 +114,13 @@ protected:
 
     QTemporaryDir dir;
     QString output;
+    std::optional<ScopedEnv> driver;
+    std::optional<ScopedEnv> diskFile;
 };
 
 TEST_F(TkvWaveSdlDevice, WithoutADriverOpenFailsAndThePlayerReportsIt)
 {
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    useDriver("no-such-driver");
     SdlWaveOutDevice device;
     EXPECT_EQ(WaveOutDevice::NoDriver, device.open(formatOf(1, 2, 44100, 16), {}));
     EXPECT_FALSE(device.isOpen());
@@ -130,7 +135,7 @@ TEST_F(TkvWaveSdlDevice, WithoutADriverOpenFailsAndThePlayerReportsIt)
 
 TEST_F(TkvWaveSdlDevice, CompressedFormatsAreRefusedBeforeTheDriverIsAsked)
 {
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    useDriver("no-such-driver");
     SdlWaveOutDevice device;
     EXPECT_EQ(WaveOutDevice::BadFormat, device.open(formatOf(0x55, 2, 44100, 0), {}));
 }
