@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/ZemblarError.h"
+
 #include <QString>
 
 #include <stdexcept>
 
 // A position outside 0..Count-1 was passed to a list.
-class EListError : public std::out_of_range
+class EListError : public ZemblarErrorOf<std::out_of_range>
 {
 public:
     EListError(qsizetype index, qsizetype count)
-        : std::out_of_range(QStringLiteral("List index out of bounds (%1); count is %2").arg(index).arg(count).toStdString())
+        : ZemblarErrorOf(QStringLiteral("List index out of bounds (%1); count is %2").arg(index).arg(count))
     {
     }
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/ZemblarError.h"
+
 #include <QString>
 
 #include <stdexcept>
 
 // A stream or file could not be opened, read or written as a whole.
-class EStreamError : public std::runtime_error
+class EStreamError : public ZemblarErrorOf<std::runtime_error>
 {
 public:
-    explicit EStreamError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &Message() const { return m_message; }
+    using ZemblarErrorOf::ZemblarErrorOf;
 
     static EStreamError readError() { return EStreamError(QStringLiteral("Stream read error")); }
     static EStreamError writeError() { return EStreamError(QStringLiteral("Stream write error")); }
@@ -21,7 +22,4 @@ public:
     {
         return EStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
     }
-
-private:
-    QString m_message;
 };
