@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>

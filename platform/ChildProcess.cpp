@@ -126,35 +126,28 @@ bool ChildProcess::start(const QStringList &argv, const QString &workingDirector
 
 bool ChildProcess::ended()
 {
+    return reap(WNOHANG);
+}
+
+int ChildProcess::wait()
+{
+    reap(0);
+    return m_exitCode;
+}
+
+bool ChildProcess::reap(int options)
+{
     if (m_pid <= 0)
         return true;
     int status = 0;
     pid_t rc;
     do {
-        rc = ::waitpid(m_pid, &status, WNOHANG);
+        rc = ::waitpid(m_pid, &status, options);
     } while (rc < 0 && errno == EINTR);
     if (rc == 0)
         return false;
-    reaped(rc < 0 ? -1 : status);
-    return true;
-}
-
-int ChildProcess::wait()
-{
-    if (m_pid <= 0)
-        return m_exitCode;
-    int status = 0;
-    pid_t rc;
-    do {
-        rc = ::waitpid(m_pid, &status, 0);
-    } while (rc < 0 && errno == EINTR);
-    reaped(rc < 0 ? -1 : status);
-    return m_exitCode;
-}
-
-void ChildProcess::reaped(int status)
-{
     m_pid = -1;
     m_endFd.reset();
-    m_exitCode = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_exitCode = rc > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
 }

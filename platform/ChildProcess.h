@@ -42,7 +42,8 @@ public:
     const QString &errorString() const { return m_errorString; }
 
 private:
-    void reaped(int status);
+    // waitpid with `options`; true once the child is reaped.
+    bool reap(int options);
 
     pid_t m_pid = -1;
     int m_exitCode = -1;

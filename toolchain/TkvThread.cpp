@@ -25,10 +25,14 @@ TkvThread::TkvThread(QObject *Owner) : QObject(Owner), FThreadWnd(new QObject(th
 
 TkvThread::~TkvThread()
 {
-    // No run's end may arrive while the workers are waited for.
+    // Every worker ends before the receiver goes, so none is still posting its
+    // end; what they have posted goes with the receiver, unhandled.
+    for (const auto &worker : m_workers) {
+        worker->SetSuspended(false);
+        worker->Wait();
+    }
     delete FThreadWnd;
     FThreadWnd = nullptr;
-    // Deleting a worker resumes and joins it.
     m_workers.clear();
 }
 
