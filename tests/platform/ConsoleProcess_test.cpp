@@ -145,8 +145,8 @@ TEST_F(ConsoleProcessTest, LongLineArrivesOnceWhole)
 
 TEST_F(ConsoleProcessTest, MultiByteCharacterSplitBetweenReadsStaysWhole)
 {
-    // 254 ASCII bytes put the two bytes of a CP936 character across the first read.
-    const Result r = run(tool("head -c 254 /dev/zero | tr '\\0' a; printf '\\316\\336\\n'"), QString(), 936);
+    // The lead byte of a CP936 character arrives with one read, its trail byte with the next.
+    const Result r = run(tool("head -c 254 /dev/zero | tr '\\0' a; printf '\\316'; sleep 0.05; printf '\\336\\n'"), QString(), 936);
     ASSERT_EQ(r.received.size(), 1);
     EXPECT_EQ(r.received[0], QString(254, QLatin1Char('a')) + QStringLiteral(u"无"));
 }
