@@ -1,7 +1,7 @@
 #include "platform/EConvertError.h"
 #include "platform/EListError.h"
 #include "sound/TkvDataBuilder.h"
-#include "tests/support/ScopedCodePages.h"
+#include "tests/support/CodePageGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -496,8 +496,7 @@ TEST(TkvDataBuilder, EntriesAddedAfterLoadingPointAtTheirBytes)
 
 TEST_F(TkvDataBuilderTest, NamesAreAnsiBoundedAndRenamable)
 {
-    ScopedCodePages pages;
-    pages.ansi(65001).legacyAnsi(1252);
+    const CodePageGuard pages(65001, 1252);
     pack.SetFileNames(1, QString::fromUtf8("声音\\b.bin"));
     EXPECT_EQ(pack.FileNames(1), QString::fromUtf8("声音\\b.bin"));
     EXPECT_THROW(pack.FileNames(2), EListError);

@@ -8,10 +8,12 @@
 class CodePageGuard
 {
 public:
-    explicit CodePageGuard(int ansi, int legacyAnsi = 1252)
+    // An `oem` of 0 keeps the locale's OEM page.
+    explicit CodePageGuard(int ansi, int legacyAnsi = 1252, int oem = 0)
     {
         CodePageSettings::setAnsiCodePage(ansi);
         CodePageSettings::setLegacyAnsiCodePage(legacyAnsi);
+        CodePageSettings::setOemCodePage(oem);
     }
     ~CodePageGuard() { CodePageSettings::reset(); }
     CodePageGuard(const CodePageGuard &) = delete;

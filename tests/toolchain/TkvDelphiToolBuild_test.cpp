@@ -1,6 +1,6 @@
 #include "platform/CodePage.h"
+#include "tests/support/CodePageGuard.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScopedCodePages.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/TkvDelphiTool.h"
 
@@ -185,8 +185,7 @@ TEST_F(TkvDelphiToolBuildTest, QuotesInPathsAreRefusedBeforeTheCompilerRuns)
 TEST_F(TkvDelphiToolBuildTest, BlanksNonAsciiAndMacrosStayIntact)
 {
     // The echoing stand-in writes UTF-8.
-    ScopedCodePages pages;
-    pages.oem(CodePage::Utf8);
+    const CodePageGuard pages(CodePage::Utf8, 1252, CodePage::Utf8);
     m_prefix.writeFile(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr"), "program App;\nbegin\nend.\n");
     const auto t = tool(DelphiXE2);
     ASSERT_TRUE(t->Build(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr")));
