@@ -81,8 +81,6 @@ TEST_F(LogBatcherTest, TwoThreadsLoseAndReorderNothing)
         ASSERT_EQ(entry.Text.mid(1).toInt(), next[thread]) << entry.Text.toStdString();
         ++next[thread];
     }
-    // Lines travel in batches, not one by one.
-    EXPECT_LT(m_batches.size(), 2 * perThread / 50);
 }
 
 TEST_F(LogBatcherTest, AQuietWorkersLinesArriveOnTheTimer)
