@@ -2,8 +2,12 @@
 
 #include "CodePage.h"
 
+#include <QHash>
+
 #include <atomic>
+#include <locale.h>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -38,6 +42,13 @@ const LocaleCodePages &pagesFor(const QByteArray &locale)
     return kLocalePages[0];
 }
 
+// Wine takes a locale's pages only when the host has that locale; otherwise
+// it runs in the C locale, whose pages are those of English.
+const LocaleCodePages &pagesForInstalled(const QByteArray &locale)
+{
+    return CodePageSettings::isLocaleInstalled(locale) ? pagesFor(locale) : kLocalePages[0];
+}
+
 std::atomic<int> g_ansi{0};
 std::atomic<int> g_legacyAnsi{0};
 std::atomic<int> g_oem{0};
@@ -58,6 +69,22 @@ QByteArray CodePageSettings::currentLocale()
             return QByteArray(value);
     }
     return QByteArray("C");
+}
+
+bool CodePageSettings::isLocaleInstalled(const QByteArray &locale)
+{
+    // Loading a locale reads the locale archive: remember each answer.
+    static std::mutex mutex;
+    static QHash<QByteArray, bool> known;
+    std::lock_guard guard(mutex);
+    const auto found = known.constFind(locale);
+    if (found != known.cend())
+        return *found;
+    const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.constData(), locale_t(nullptr));
+    if (loaded)
+        ::freelocale(loaded);
+    known.insert(locale, loaded != nullptr);
+    return loaded != nullptr;
 }
 
 int CodePageSettings::legacyAnsiForLocale(const QByteArray &locale)
@@ -86,7 +113,7 @@ void CodePageSettings::setAnsiCodePage(int codePage)
 
 int CodePageSettings::legacyAnsiCodePage()
 {
-    return valueOr(g_legacyAnsi, legacyAnsiForLocale(currentLocale()));
+    return valueOr(g_legacyAnsi, pagesForInstalled(currentLocale()).ansi);
 }
 
 void CodePageSettings::setLegacyAnsiCodePage(int codePage)
@@ -96,7 +123,7 @@ void CodePageSettings::setLegacyAnsiCodePage(int codePage)
 
 int CodePageSettings::oemCodePage()
 {
-    return valueOr(g_oem, oemForLocale(currentLocale()));
+    return valueOr(g_oem, pagesForInstalled(currentLocale()).oem);
 }
 
 void CodePageSettings::setOemCodePage(int codePage)

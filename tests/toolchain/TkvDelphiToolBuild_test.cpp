@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageSettings.h"
+#include "tests/support/ScopedCodePages.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/TkvDelphiTool.h"
@@ -36,7 +37,7 @@ protected:
 
     std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version)
     {
-        auto t = std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.mapper());
+        auto t = std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.host());
         EXPECT_EQ(t->ErrorInfo(), QString());
         t->SetOnTextCallBack([this](const QString &line) { m_lines << line; });
         t->SetOnCommandComplete([this](const QStringList &, const QStringList &, bool) { ++m_completions; });
@@ -185,13 +186,13 @@ TEST_F(TkvDelphiToolBuildTest, QuotesInPathsAreRefusedBeforeTheCompilerRuns)
 TEST_F(TkvDelphiToolBuildTest, BlanksNonAsciiAndMacrosStayIntact)
 {
     // The echoing stand-in writes UTF-8.
+    const ScopedCodePages codePages;
     CodePageSettings::setLegacyAnsiCodePage(CodePage::Utf8);
     m_prefix.writeFile(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr"), "program App;\nbegin\nend.\n");
     const auto t = tool(DelphiXE2);
     ASSERT_TRUE(t->Build(QStringLiteral(u"D:\\Mein Übungsprojekt\\$(App).dpr")));
     EXPECT_TRUE(m_lines.contains(QStringLiteral(u"[D:\\Mein Übungsprojekt\\$(App).dpr]")));
     EXPECT_TRUE(m_errors.empty());
-    CodePageSettings::reset();
 }
 
 } // namespace

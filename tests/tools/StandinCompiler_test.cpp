@@ -1,3 +1,4 @@
+#include "platform/CodePageSettings.h"
 #include "toolchain/PeResourceReader.h"
 
 #include <QDir>
@@ -236,16 +237,18 @@ TEST_F(StandinCompilerTest, OutputIsInTheLocaleAnsiCodePage)
         const char *locale;
         const char *text; // UTF-8 in the source
         QByteArray bytes; // what the compiler writes
+        QByteArray withoutLocale; // ... where the host lacks the locale (Wine then uses 1252)
     } cases[] = {
-        {"C", "Gr\xC3\xBC\xC3\x9F" "e", QByteArray("Gr\xFC\xDF" "e")},
-        {"ru_RU.UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8", QByteArray("\xCF\xF0\xE8")},
-        {"zh_CN.UTF-8", "\xE7\xBB\x84\xE4\xBB\xB6", QByteArray("\xD7\xE9\xBC\xFE")},
+        {"C", "Gr\xC3\xBC\xC3\x9F" "e", QByteArray("Gr\xFC\xDF" "e"), QByteArray()},
+        {"ru_RU.UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8", QByteArray("\xCF\xF0\xE8"), QByteArray("???")},
+        {"zh_CN.UTF-8", "\xE7\xBB\x84\xE4\xBB\xB6", QByteArray("\xD7\xE9\xBC\xFE"), QByteArray("??")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale);
         const QString project = writeFile(QStringLiteral("e/Text.dpr"), QByteArray("program Text;\n{zemblar:warning ") + c.text + "}\nend.\n");
         const Outcome r = run(compiler(), {QStringLiteral("-Q"), project}, QFileInfo(project).absolutePath(), QLatin1String(c.locale));
-        EXPECT_TRUE(r.out.contains("Text.dpr(2) Warning: W1000 " + c.bytes + "\r\n")) << r.out.toHex().constData();
+        const QByteArray expected = CodePageSettings::isLocaleInstalled(c.locale) ? c.bytes : c.withoutLocale;
+        EXPECT_TRUE(r.out.contains("Text.dpr(2) Warning: W1000 " + expected + "\r\n")) << r.out.toHex().constData();
     }
 }
 
