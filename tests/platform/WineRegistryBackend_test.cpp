@@ -345,14 +345,16 @@ TEST_F(WineRegistryBackendTest, AFifoInPlaceOfUserRegIsRefusedWithoutBlocking)
     waited.start();
     while (!done && waited.elapsed() < 10000)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!done) {
-        // Give the blocked reader a writer, so the thread can end.
+    const bool blocked = !done;
+    while (!done) {
+        // Give each blocked open a writer, so the thread can end.
         const int writer = ::open(QFile::encodeName(userReg()).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)
             ::close(writer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     worker.join();
-    ASSERT_TRUE(done.load() && waited.elapsed() < 10000) << "the registry blocked on a FIFO";
+    ASSERT_FALSE(blocked) << "the registry blocked on a FIFO";
     EXPECT_FALSE(keyFound);
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.error().contains("it is a FIFO, not a regular file")) << refused.error().toStdString();
