@@ -176,11 +176,13 @@ template <typename Read>
 auto WineRegistryBackend::read(bool look, Read &&work)
 {
     std::unique_lock lock(m_mutex);
-    if (look || !m_loaded || !m_file)
+    // A held read that finds the state good neither looks nor has news to report.
+    const bool fresh = look || !m_loaded || !m_file;
+    if (fresh)
         refresh();
     if (look)
         checkServer(false);
-    const QString report = takeWarningToReport();
+    const QString report = fresh ? takeWarningToReport() : QString();
     auto result = work(static_cast<const WineRegistryFile &>(*m_file));
     const WarningHandler handler = report.isEmpty() ? WarningHandler() : m_warningHandler;
     lock.unlock();
