@@ -5,8 +5,8 @@
 #include <QHash>
 
 #include <atomic>
-#include <locale.h>
 #include <cstdlib>
+#include <locale.h>
 #include <mutex>
 
 namespace {

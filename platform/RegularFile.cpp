@@ -3,10 +3,10 @@
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 QString RegularFile::kindOf(mode_t mode)

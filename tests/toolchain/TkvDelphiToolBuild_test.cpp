@@ -1,7 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageSettings.h"
-#include "tests/support/ScopedCodePages.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedCodePages.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/TkvDelphiTool.h"
 
