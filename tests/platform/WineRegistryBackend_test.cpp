@@ -1,3 +1,4 @@
+#include "platform/ChildProcess.h"
 #include "platform/FileLock.h"
 #include "platform/WineRegistryBackend.h"
 #include "platform/WineRegistryFile.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -404,13 +404,11 @@ TEST_F(WineRegistryBackendTest, AServerStartedWithAnotherTempFolderKeepsUserRegU
     QTemporaryDir serverTmp;
     QTemporaryDir ourTmp;
     ASSERT_TRUE(serverTmp.isValid() && ourTmp.isValid());
-    QProcess server;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WINEPREFIX"), m_prefix.path());
-    environment.insert(QStringLiteral("TMPDIR"), serverTmp.path());
-    server.setProcessEnvironment(environment);
-    server.start(wineserver, {QStringLiteral("--foreground"), QStringLiteral("--persistent")});
-    ASSERT_TRUE(server.waitForStarted());
+    // Killed and reaped when the test ends; it starts no program and holds nothing of ours.
+    ChildProcess server;
+    ASSERT_TRUE(server.start({wineserver, QStringLiteral("--foreground"), QStringLiteral("--persistent")}, QString(),
+                             {"WINEPREFIX=" + m_prefix.path(), "TMPDIR=" + serverTmp.path()}))
+        << server.errorString().toStdString();
     const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(ourTmp.path()));
     WineRegistryBackend backend(userReg());
     backend.setServerWaitTimeout(0);
@@ -423,8 +421,6 @@ TEST_F(WineRegistryBackendTest, AServerStartedWithAnotherTempFolderKeepsUserRegU
     EXPECT_FALSE(refused);
     EXPECT_TRUE(refused.error().startsWith("Wine is running for prefix")) << refused.error().toStdString();
     EXPECT_EQ(readUserReg(), Sample);
-    server.kill(); // it started no program and holds nothing of ours
-    server.waitForFinished();
 }
 
 TEST_F(WineRegistryBackendTest, EveryChangeReturnsItsOwnReasonWhateverOtherThreadsDo)
@@ -445,10 +441,10 @@ TEST_F(WineRegistryBackendTest, EveryChangeReturnsItsOwnReasonWhateverOtherThrea
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (const Writer &writer : writers) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&wrong, own = &writer] {
             for (int i = 0; i < 40; ++i) {
-                const RegistryResult result = writer.change();
-                if (result.ok() != writer.reason.isEmpty() || result.error() != writer.reason)
+                const RegistryResult result = own->change();
+                if (result.ok() != own->reason.isEmpty() || result.error() != own->reason)
                     ++wrong;
             }
         });
