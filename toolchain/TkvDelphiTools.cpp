@@ -20,6 +20,10 @@ TkvDelphiTools::TkvDelphiTools(HostContextPtr host)
     Refresh();
 }
 
+TkvDelphiTools::TkvDelphiTools(const WinePathMapper &paths) : TkvDelphiTools(HostContext::forPrefix(paths.prefix()))
+{
+}
+
 TkvDelphiTools::~TkvDelphiTools() = default;
 
 int TkvDelphiTools::Refresh()

@@ -33,6 +33,8 @@ class TkvDelphiTools
 public:
     // Without a context: the prefix the environment names.
     explicit TkvDelphiTools(HostContextPtr host = HostContext::fromEnvironment());
+    // The prefix a path mapper maps, with that prefix's own registry.
+    explicit TkvDelphiTools(const WinePathMapper &paths);
     ~TkvDelphiTools();
     TkvDelphiTools(const TkvDelphiTools &) = delete;
     TkvDelphiTools &operator=(const TkvDelphiTools &) = delete;

@@ -147,7 +147,8 @@ TEST(TkvDelphiToolsPrefixesTest, TwoPrefixesSideBySideEachUseTheirOwnPathsAndReg
     first.writeFile(QStringLiteral("C:\\Bpl\\Mine.bpl"), "MZ");
 
     TkvDelphiTools firstTools(first.host());
-    TkvDelphiTools secondTools(second.host());
+    // A caller with only a path mapper gets that prefix's own registry too.
+    TkvDelphiTools secondTools(second.mapper());
     ASSERT_EQ(firstTools.DelphiToolCount(), 1);
     ASSERT_EQ(secondTools.DelphiToolCount(), 1);
     TkvDelphiTool *firstD7 = firstTools.DelphiTools(0);
