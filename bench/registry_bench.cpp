@@ -4,7 +4,7 @@
 // and the memory a parsed file holds against its size.
 #include "UserRegGenerator.h"
 
-#include "platform/RegistryBackend.h"
+#include "platform/HostContext.h"
 #include "platform/WineRegistryBackend.h"
 #include "platform/WineRegistryFile.h"
 #include "toolchain/TkvDelphiTool.h"
@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <ctime>
 #include <malloc.h>
 
 namespace {
@@ -27,7 +27,7 @@ const QByteArray &userReg()
     return content;
 }
 
-// A prefix with the generated user.reg, made the current registry backend.
+// A prefix with the generated user.reg and its registry.
 struct Prefix
 {
     QTemporaryDir dir;
@@ -40,9 +40,7 @@ struct Prefix
             qFatal("cannot write the benchmark's user.reg");
         file.close();
         backend = std::make_shared<WineRegistryBackend>(file.fileName());
-        RegistryBackend::setCurrent(backend);
     }
-    ~Prefix() { RegistryBackend::setCurrent(nullptr); }
 };
 
 int readThousand(const TkvRegistryRoot &root)
@@ -87,11 +85,20 @@ double parsePeakBytes(const QByteArray &content)
     return statusBytes("VmHWM:") - before;
 }
 
+// CPU time of this thread, so that other work on a shared machine does not
+// stretch one side of a ratio.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double secondsOf(const std::function<void()> &work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 void BM_ParseUserReg(benchmark::State &state)
@@ -109,7 +116,7 @@ BENCHMARK(BM_ParseUserReg)->Unit(benchmark::kMillisecond);
 void BM_ThousandGetStrValueOnUnchangedFile(benchmark::State &state)
 {
     Prefix prefix;
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root(prefix.backend);
     readThousand(root); // the first read parses
     for (auto _ : state)
         benchmark::DoNotOptimize(readThousand(root));
@@ -119,7 +126,7 @@ BENCHMARK(BM_ThousandGetStrValueOnUnchangedFile)->Unit(benchmark::kMillisecond);
 void BM_OneSetStrValue(benchmark::State &state)
 {
     Prefix prefix;
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root(prefix.backend);
     const IkvRegistryKeyPtr key = root.OpenKey(UserRegGenerator::delphiVersionKeys()[3] + QStringLiteral("\\Known Packages"));
     int n = 0;
     for (auto _ : state)
@@ -132,7 +139,7 @@ void BM_Ratios(benchmark::State &state)
 {
     const QByteArray &content = userReg();
     Prefix prefix;
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root(prefix.backend);
     readThousand(root);
     double parse = 0;
     double reads = 0;
@@ -166,7 +173,6 @@ void BM_ElevenToolsAgainstOneParse(benchmark::State &state)
     QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:")));
     for (int v = 0; v < UserRegGenerator::delphiVersionKeys().size(); ++v)
         root.mkpath(QStringLiteral("drive_c/Program Files/Delphi %1/Bin").arg(v));
-    const WinePathMapper paths(prefix.dir.path());
     double parse = 0;
     double tools = 0;
     int packages = 0;
@@ -175,11 +181,11 @@ void BM_ElevenToolsAgainstOneParse(benchmark::State &state)
             WineRegistryFile file(content);
             benchmark::DoNotOptimize(file.keyCount());
         });
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(prefix.dir.filePath(QStringLiteral("user.reg"))));
+        const HostContextPtr host = HostContext::forPrefix(prefix.dir.path());
         tools += secondsOf([&] {
             packages = 0;
             for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
-                const TkvDelphiTool tool(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)), paths);
+                const TkvDelphiTool tool(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)), host);
                 packages += tool.PackagesCount();
             }
         });
@@ -187,7 +193,7 @@ void BM_ElevenToolsAgainstOneParse(benchmark::State &state)
     state.counters["known_packages_read"] = packages;
     state.counters["tools_per_parse"] = tools / parse;
 }
-BENCHMARK(BM_ElevenToolsAgainstOneParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ElevenToolsAgainstOneParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -2,8 +2,12 @@
 
 #include "CodePage.h"
 
+#include <QHash>
+
 #include <atomic>
 #include <cstdlib>
+#include <locale.h>
+#include <mutex>
 
 namespace {
 
@@ -38,6 +42,18 @@ const LocaleCodePages &pagesFor(const QByteArray &locale)
     return kLocalePages[0];
 }
 
+// The pages Wine 8 picks, as observed: a locale named by LC_ALL gives its pages
+// by name, installed or not; one named by LC_CTYPE or LANG only when the host
+// has it, else Wine runs in the C locale, whose pages are those of English.
+const LocaleCodePages &winePages()
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty())
+        return pagesFor(all);
+    const QByteArray locale = CodePageSettings::currentLocale();
+    return CodePageSettings::isLocaleInstalled(locale) ? pagesFor(locale) : kLocalePages[0];
+}
+
 std::atomic<int> g_ansi{0};
 std::atomic<int> g_legacyAnsi{0};
 std::atomic<int> g_oem{0};
@@ -58,6 +74,22 @@ QByteArray CodePageSettings::currentLocale()
             return QByteArray(value);
     }
     return QByteArray("C");
+}
+
+bool CodePageSettings::isLocaleInstalled(const QByteArray &locale)
+{
+    // Loading a locale reads the locale archive: remember each answer.
+    static std::mutex mutex;
+    static QHash<QByteArray, bool> known;
+    std::lock_guard guard(mutex);
+    const auto found = known.constFind(locale);
+    if (found != known.cend())
+        return *found;
+    const locale_t loaded = ::newlocale(LC_CTYPE_MASK, locale.constData(), locale_t(nullptr));
+    if (loaded)
+        ::freelocale(loaded);
+    known.insert(locale, loaded != nullptr);
+    return loaded != nullptr;
 }
 
 int CodePageSettings::legacyAnsiForLocale(const QByteArray &locale)
@@ -86,7 +118,7 @@ void CodePageSettings::setAnsiCodePage(int codePage)
 
 int CodePageSettings::legacyAnsiCodePage()
 {
-    return valueOr(g_legacyAnsi, legacyAnsiForLocale(currentLocale()));
+    return valueOr(g_legacyAnsi, winePages().ansi);
 }
 
 void CodePageSettings::setLegacyAnsiCodePage(int codePage)
@@ -96,7 +128,7 @@ void CodePageSettings::setLegacyAnsiCodePage(int codePage)
 
 int CodePageSettings::oemCodePage()
 {
-    return valueOr(g_oem, oemForLocale(currentLocale()));
+    return valueOr(g_oem, winePages().oem);
 }
 
 void CodePageSettings::setOemCodePage(int codePage)

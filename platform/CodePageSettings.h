@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // The process-wide code pages. Defaults follow the locale the way Wine picks
-// them; every value can be overridden (for a setting or a test).
+// them (the locale's pages when it is installed, else 1252/437); every value
+// can be overridden (for a setting or a test).
 class CodePageSettings
 {
 public:
@@ -24,9 +25,12 @@ public:
     // Back to the values the locale gives.
     static void reset();
 
-    // Wine's choice for a locale name such as "de_DE.UTF-8" (C/POSIX/unknown → en).
+    // Wine's choice for a locale name such as "de_DE.UTF-8" (C/POSIX/unknown → en)
+    // when the host has that locale installed.
     static int legacyAnsiForLocale(const QByteArray &locale);
     static int oemForLocale(const QByteArray &locale);
+    // Whether the host can load the locale; Wine falls back to 1252/437 when not.
+    static bool isLocaleInstalled(const QByteArray &locale);
     // LC_ALL, then LC_CTYPE, then LANG.
     static QByteArray currentLocale();
 };

@@ -21,22 +21,23 @@ FileLock::~FileLock()
 
 bool FileLock::lock(int timeoutMs, QString *error)
 {
-    if (m_fd >= 0)
+    if (m_fd.valid())
         return true;
     const QByteArray name = QFile::encodeName(m_path);
-    int fd;
+    int opened;
     do
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        opened = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    while (opened < 0 && errno == EINTR);
+    UniqueFd fd(opened);
+    if (!fd.valid()) {
         if (error)
             *error = QStringLiteral("Cannot open the lock file \"%1\": %2").arg(m_path, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     constexpr int StepMs = 10;
     for (int waited = 0;; waited += StepMs) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_fd = fd;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            m_fd = std::move(fd);
             return true;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -51,15 +52,13 @@ bool FileLock::lock(int timeoutMs, QString *error)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
     }
-    ::close(fd);
     return false;
 }
 
 void FileLock::unlock()
 {
-    if (m_fd < 0)
+    if (!m_fd.valid())
         return;
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
-    m_fd = -1;
+    ::flock(m_fd.get(), LOCK_UN);
+    m_fd.reset();
 }

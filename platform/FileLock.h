@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UniqueFd.h"
+
 #include <QString>
 
 // An exclusive advisory lock (flock) on a lock file, held until unlock() or
@@ -17,9 +19,9 @@ public:
     // Creates the lock file when missing and waits up to timeoutMs for the lock.
     bool lock(int timeoutMs, QString *error = nullptr);
     void unlock();
-    bool isLocked() const { return m_fd >= 0; }
+    bool isLocked() const { return m_fd.valid(); }
 
 private:
     QString m_path;
-    int m_fd = -1;
+    UniqueFd m_fd;
 };

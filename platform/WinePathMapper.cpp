@@ -1,28 +1,14 @@
 #include "WinePathMapper.h"
 
+#include "platform/WindowsPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
-const QChar kBackslash = QLatin1Char('\\');
-
-bool isDriveLetter(QChar c)
-{
-    const QChar lower = c.toLower();
-    return lower >= QLatin1Char('a') && lower <= QLatin1Char('z');
-}
-
-bool startsWithDrive(const QString &path)
-{
-    return path.size() >= 2 && isDriveLetter(path.at(0)) && path.at(1) == QLatin1Char(':');
-}
-
-bool isSeparator(QChar c)
-{
-    return c == kBackslash || c == QLatin1Char('/');
-}
+const QChar kBackslash = WindowsPath::Backslash;
 
 // Windows resolves "." and ".." by text before it looks at the disk; ".." never
 // climbs above the drive root.
@@ -53,7 +39,7 @@ QString matchingEntry(const QString &folder, const QString &name)
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (WindowsPath::sameName(entry, name))
             return entry;
     }
     return QString();
@@ -78,7 +64,7 @@ WinePathMapper::WinePathMapper(const QString &prefix) : m_prefix(QDir::cleanPath
 
 QString WinePathMapper::driveTarget(QChar letter) const
 {
-    if (!isDriveLetter(letter))
+    if (!WindowsPath::isDriveLetter(letter))
         return QString();
     const QString devices = m_prefix + QStringLiteral("/dosdevices");
     const QString link = devices + QLatin1Char('/') + letter.toLower() + QLatin1Char(':');
@@ -101,24 +87,24 @@ QString WinePathMapper::toHost(const QString &windowsPath) const
     if (path.isEmpty())
         return QString();
     // "\\?\C:\..." and "\\.\C:\..." are plain drive paths with a prefix.
-    if (path.size() >= 4 && isSeparator(path.at(0)) && isSeparator(path.at(1))
-        && (path.at(2) == QLatin1Char('?') || path.at(2) == QLatin1Char('.')) && isSeparator(path.at(3)))
+    if (path.size() >= 4 && WindowsPath::isSeparator(path.at(0)) && WindowsPath::isSeparator(path.at(1))
+        && (path.at(2) == QLatin1Char('?') || path.at(2) == QLatin1Char('.')) && WindowsPath::isSeparator(path.at(3)))
         path = path.mid(4);
 
     QChar letter;
     QString rest;
-    if (startsWithDrive(path)) {
+    if (WindowsPath::startsWithDrive(path)) {
         letter = path.at(0);
         rest = path.mid(2);
-    } else if (isSeparator(path.at(0))) {
-        if (path.size() > 1 && isSeparator(path.at(1)))
+    } else if (WindowsPath::isSeparator(path.at(0))) {
+        if (path.size() > 1 && WindowsPath::isSeparator(path.at(1)))
             return QString(); // a network share has no place in the prefix
         // A rooted path without a drive is on the current drive, C: for us.
         letter = QLatin1Char('c');
         rest = path;
     } else {
         const QString base = toWindows(QDir::currentPath());
-        if (!startsWithDrive(base))
+        if (!WindowsPath::startsWithDrive(base))
             return QString();
         letter = base.at(0);
         rest = base.mid(2) + kBackslash + path;
@@ -179,7 +165,7 @@ QString WinePathMapper::toWindows(const QString &hostPath) const
 
 bool WinePathMapper::fileExists(const QString &windowsPath) const
 {
-    if (windowsPath.isEmpty() || isSeparator(windowsPath.back()))
+    if (windowsPath.isEmpty() || WindowsPath::isSeparator(windowsPath.back()))
         return false;
     const QString host = toHost(windowsPath);
     return !host.isEmpty() && QFileInfo(host).isFile();

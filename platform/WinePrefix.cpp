@@ -9,13 +9,3 @@ QString WinePrefix::path()
         return QDir::cleanPath(fromEnv);
     return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.wine"));
 }
-
-QString WinePrefix::userRegPath()
-{
-    return path() + QStringLiteral("/user.reg");
-}
-
-QString WinePrefix::dosDevicesPath()
-{
-    return path() + QStringLiteral("/dosdevices");
-}

@@ -7,6 +7,4 @@ class WinePrefix
 {
 public:
     static QString path();
-    static QString userRegPath();    // <prefix>/user.reg  (HKEY_CURRENT_USER)
-    static QString dosDevicesPath(); // <prefix>/dosdevices
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/FileLock.h"
+#include "platform/RegularFile.h"
 #include "platform/WineRegistryFile.h"
 #include "platform/WineServerLock.h"
 
@@ -12,56 +13,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
 // Reads may trust an earlier "no server" answer for this long.
 constexpr qint64 ServerRecheckMs = 2000;
+// How often a waiting change looks whether the server has ended.
+constexpr int ServerPollMs = 100;
 
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(strerror(error));
-}
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-bool readAll(int fd, qsizetype expected, QByteArray *out)
-{
-    out->resize(std::max<qsizetype>(expected, 0));
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == out->size())
-            out->resize(out->size() + 65536);
-        const ssize_t got = ::read(fd, out->data() + filled, size_t(out->size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    out->resize(filled);
-    return true;
 }
 
 } // namespace
@@ -83,9 +46,9 @@ bool WineRegistryBackend::prefixIsWin64() const
 {
     // A new user.reg must agree with the prefix (Wine refuses a mixed one), so
     // follow system.reg when there is one, and WINEARCH as Wine does otherwise.
-    QFile system(m_prefixPath + QStringLiteral("/system.reg"));
-    if (system.open(QIODevice::ReadOnly)) {
-        const QByteArray head = system.read(4096);
+    QByteArray head;
+    QString error;
+    if (RegularFile::read(m_prefixPath + QStringLiteral("/system.reg"), &head, &error, 4096)) {
         if (head.contains("\n#arch=win32"))
             return false;
         if (head.contains("\n#arch=win64"))
@@ -103,9 +66,8 @@ void WineRegistryBackend::loadMissing(const FileStamp &stamp)
 
 void WineRegistryBackend::refresh()
 {
-    const QByteArray name = QFile::encodeName(m_userRegPath);
     struct stat info{};
-    if (::stat(name.constData(), &info) != 0) {
+    if (::stat(QFile::encodeName(m_userRegPath).constData(), &info) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
             if (!m_loaded || m_stamp != FileStamp{} || !m_readError.isEmpty()) {
@@ -119,25 +81,18 @@ void WineRegistryBackend::refresh()
         m_loaded = false; // try again next time
         return;
     }
-    const auto stampOf = [](const struct stat &st) {
-        return FileStamp{st.st_dev, st.st_ino, st.st_size,
-                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                         qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-    };
-    if (m_loaded && m_readError.isEmpty() && stampOf(info) == m_stamp)
+    if (m_loaded && m_readError.isEmpty() && FileStamp::of(info) == m_stamp)
         return;
 
     // Stamp and content come from the same open file, so a concurrent rename
     // can at worst cause one more parse later.
-    int fd;
-    do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    const FileDescriptor file(fd);
+    QString why;
+    const UniqueFd file = RegularFile::open(m_userRegPath, &info, &why);
     QByteArray content;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(fd, info.st_size, &content)) {
-        const int error = fd >= 0 && !S_ISREG(info.st_mode) ? EISDIR : errno;
-        m_readError = QStringLiteral("Cannot read \"%1\": %2").arg(m_userRegPath, errnoText(error));
+    if (file.valid() && !RegularFile::readAll(file.get(), info.st_size, &content))
+        why = errnoText(errno);
+    if (!why.isEmpty()) {
+        m_readError = QStringLiteral("Cannot read \"%1\": %2").arg(m_userRegPath, why);
         loadMissing(FileStamp{});
         m_loaded = false;
         return;
@@ -145,11 +100,11 @@ void WineRegistryBackend::refresh()
     m_readError.clear();
     if (content.isEmpty()) {
         // An empty file holds nothing to lose: it is treated like a missing one.
-        loadMissing(stampOf(info));
+        loadMissing(FileStamp::of(info));
         return;
     }
     m_file = std::make_unique<WineRegistryFile>(std::move(content));
-    m_stamp = stampOf(info);
+    m_stamp = FileStamp::of(info);
     m_loaded = true;
     checkServer(true);
 }
@@ -164,8 +119,13 @@ void WineRegistryBackend::checkServer(bool force)
 
 QString WineRegistryBackend::serverRunningMessage() const
 {
-    return QStringLiteral("Wine is running for prefix %1; close Wine programs (wineserver -k) and try again")
-        .arg(m_prefixPath);
+    const QStringList programs = WineServerLock(m_prefixPath).runningPrograms();
+    if (programs.isEmpty())
+        return QStringLiteral("Wine is running for prefix %1; close Wine programs (wineserver -k) and try again")
+            .arg(m_prefixPath);
+    return QStringLiteral("Wine is running for prefix %1, kept alive by %2; close these Wine programs "
+                          "(wineserver -k) and try again")
+        .arg(m_prefixPath, programs.join(QStringLiteral(", ")));
 }
 
 QString WineRegistryBackend::damagedFileMessage() const
@@ -174,6 +134,22 @@ QString WineRegistryBackend::damagedFileMessage() const
     if (m_file->issueCount() > 1)
         reason += QStringLiteral(", and %1 more problem(s)").arg(m_file->issueCount() - 1);
     return QStringLiteral("\"%1\" could not be read completely (%2); it is left unchanged").arg(m_userRegPath, reason);
+}
+
+QString WineRegistryBackend::unwritableFileReason() const
+{
+    // CR LF first: its first line also fails the signature check.
+    if (m_file->hasCrLfLineEnds())
+        return QStringLiteral("\"%1\" has CR LF line ends, which are not written back (Wine writes LF only); "
+                              "it is left unchanged")
+            .arg(m_userRegPath);
+    if (!m_file->isClean())
+        return damagedFileMessage();
+    if (m_file->looksCutOff())
+        return QStringLiteral("\"%1\" looks cut off: it does not end with a complete key and a line feed as Wine "
+                              "saves it; it is left unchanged")
+            .arg(m_userRegPath);
+    return QString();
 }
 
 QString WineRegistryBackend::takeWarningToReport()
@@ -185,8 +161,8 @@ QString WineRegistryBackend::takeWarningToReport()
                      .arg(m_prefixPath);
     if (!m_readError.isEmpty())
         parts << m_readError;
-    else if (!m_file->isClean())
-        parts << damagedFileMessage();
+    else if (const QString reason = unwritableFileReason(); !reason.isEmpty())
+        parts << reason;
     m_warning = parts.join(QStringLiteral("; "));
     if (m_warning.isEmpty() || m_warning == m_reportedWarning) {
         m_reportedWarning = m_warning;
@@ -197,12 +173,16 @@ QString WineRegistryBackend::takeWarningToReport()
 }
 
 template <typename Read>
-auto WineRegistryBackend::read(Read &&work)
+auto WineRegistryBackend::read(bool look, Read &&work)
 {
     std::unique_lock lock(m_mutex);
-    refresh();
-    checkServer(false);
-    const QString report = takeWarningToReport();
+    // A held read that finds the state good neither looks nor has news to report.
+    const bool fresh = look || !m_loaded || !m_file;
+    if (fresh)
+        refresh();
+    if (look)
+        checkServer(false);
+    const QString report = fresh ? takeWarningToReport() : QString();
     auto result = work(static_cast<const WineRegistryFile &>(*m_file));
     const WarningHandler handler = report.isEmpty() ? WarningHandler() : m_warningHandler;
     lock.unlock();
@@ -216,76 +196,102 @@ auto WineRegistryBackend::read(Read &&work)
     return result;
 }
 
-bool WineRegistryBackend::fail(const QString &reason)
+void WineRegistryBackend::tellStatus(const QString &status)
 {
-    m_lastError = reason;
-    return false;
+    StatusHandler handler;
+    {
+        std::lock_guard guard(m_mutex);
+        handler = m_statusHandler;
+    }
+    if (handler)
+        handler(status);
 }
 
-bool WineRegistryBackend::modify(const std::function<bool(WineRegistryFile &, quint64, QString *)> &edit)
+void WineRegistryBackend::waitForServer()
 {
-    std::lock_guard guard(m_mutex);
-    if (!QFileInfo(m_prefixPath).isDir())
-        return fail(QStringLiteral("The Wine prefix %1 does not exist").arg(m_prefixPath));
+    const QString lock = WineServerLock(m_prefixPath).runningServerLockFile();
+    if (lock.isEmpty() || m_serverWaitMs <= 0)
+        return;
+    // A compile leaves its server behind for a few seconds after it ends.
+    tellStatus(QStringLiteral("Waiting for Wine to finish in prefix %1 before changing its registry...").arg(m_prefixPath));
+    QElapsedTimer waited;
+    waited.start();
+    while (WineServerLock::isHeld(lock) && waited.elapsed() < m_serverWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ServerPollMs));
+    tellStatus(QString());
+}
 
+RegistryResult WineRegistryBackend::modify(const std::function<bool(WineRegistryFile &, quint64, QString *)> &edit)
+{
+    if (!QFileInfo(m_prefixPath).isDir())
+        return RegistryResult::failure(QStringLiteral("The Wine prefix %1 does not exist").arg(m_prefixPath));
+    waitForServer();
+
+    std::lock_guard guard(m_mutex);
     FileLock lock(lockFilePath());
     QString why;
     if (!lock.lock(m_lockTimeoutMs, &why))
-        return fail(why);
+        return RegistryResult::failure(why);
     // Checked under our lock, right before the write, to keep the window small.
     checkServer(true);
     if (m_serverRunning)
-        return fail(serverRunningMessage());
+        return RegistryResult::failure(serverRunningMessage());
     refresh();
     if (!m_readError.isEmpty())
-        return fail(m_readError);
-    if (!m_file->isClean())
-        return fail(damagedFileMessage());
+        return RegistryResult::failure(m_readError);
+    if (const QString reason = unwritableFileReason(); !reason.isEmpty())
+        return RegistryResult::failure(reason);
 
     if (!edit(*m_file, WineRegistryFile::currentFileTime(), &why))
-        return fail(why);
+        return RegistryResult::failure(why);
     const QByteArray content = m_file->serialize();
     // Whatever happens next, the parsed file may no longer match the disk.
     m_loaded = false;
     if (!AtomicFileWriter::write(m_userRegPath, content, &why))
-        return fail(why);
-    struct stat info{};
-    if (::stat(QFile::encodeName(m_userRegPath).constData(), &info) == 0 && info.st_size == content.size()) {
-        m_stamp = FileStamp{info.st_dev, info.st_ino, info.st_size,
-                            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-                            qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+        return RegistryResult::failure(why);
+    if (const auto stamp = FileStamp::ofPath(m_userRegPath); stamp && stamp->size == content.size()) {
+        m_stamp = *stamp;
         m_loaded = true;
     }
-    m_lastError.clear();
-    return true;
+    return RegistryResult();
 }
 
 bool WineRegistryBackend::keyExists(const QString &path)
 {
-    return read([&](const WineRegistryFile &file) { return file.keyExists(path); });
+    return read(true, [&](const WineRegistryFile &file) { return file.keyExists(path); });
 }
 
 bool WineRegistryBackend::hasSubkeys(const QString &path)
 {
-    return read([&](const WineRegistryFile &file) { return file.hasSubkeys(path); });
+    return read(true, [&](const WineRegistryFile &file) { return file.hasSubkeys(path); });
 }
 
 std::optional<RegistryValue> WineRegistryBackend::value(const QString &path, const QString &name)
 {
-    return read([&](const WineRegistryFile &file) { return file.value(path, name); });
+    return read(true, [&](const WineRegistryFile &file) { return file.value(path, name); });
 }
 
 QStringList WineRegistryBackend::valueNames(const QString &path)
 {
-    return read([&](const WineRegistryFile &file) { return file.valueNames(path); });
+    return read(true, [&](const WineRegistryFile &file) { return file.valueNames(path); });
 }
 
-bool WineRegistryBackend::setValue(const QString &path, const QString &name, const RegistryValue &value)
+std::optional<RegistryValue> WineRegistryBackend::heldValue(const QString &path, const QString &name)
+{
+    return read(false, [&](const WineRegistryFile &file) { return file.value(path, name); });
+}
+
+QStringList WineRegistryBackend::heldValueNames(const QString &path)
+{
+    return read(false, [&](const WineRegistryFile &file) { return file.valueNames(path); });
+}
+
+RegistryResult WineRegistryBackend::setValue(const QString &path, const QString &name, const RegistryValue &value)
 {
     return modify([&](WineRegistryFile &file, quint64 now, QString *) { return file.setValue(path, name, value, now); });
 }
 
-bool WineRegistryBackend::deleteValue(const QString &path, const QString &name)
+RegistryResult WineRegistryBackend::deleteValue(const QString &path, const QString &name)
 {
     return modify([&](WineRegistryFile &file, quint64 now, QString *why) {
         if (file.deleteValue(path, name, now))
@@ -295,7 +301,7 @@ bool WineRegistryBackend::deleteValue(const QString &path, const QString &name)
     });
 }
 
-bool WineRegistryBackend::deleteKey(const QString &path)
+RegistryResult WineRegistryBackend::deleteKey(const QString &path)
 {
     return modify([&](WineRegistryFile &file, quint64 now, QString *why) {
         if (file.deleteKey(path, now))
@@ -308,12 +314,6 @@ bool WineRegistryBackend::deleteKey(const QString &path)
     });
 }
 
-QString WineRegistryBackend::lastError() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_lastError;
-}
-
 QString WineRegistryBackend::warning() const
 {
     std::lock_guard guard(m_mutex);
@@ -324,4 +324,10 @@ void WineRegistryBackend::setWarningHandler(WarningHandler handler)
 {
     std::lock_guard guard(m_mutex);
     m_warningHandler = std::move(handler);
+}
+
+void WineRegistryBackend::setStatusHandler(StatusHandler handler)
+{
+    std::lock_guard guard(m_mutex);
+    m_statusHandler = std::move(handler);
 }

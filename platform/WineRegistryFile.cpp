@@ -123,6 +123,8 @@ void WineRegistryFile::parse()
     qsizetype blankStart = -1;
     qsizetype lineNumber = 2;
     qsizetype pos = firstNewline < 0 ? size : firstNewline + 1;
+    qsizetype keysWithTime = 0;
+    m_crLf = firstNewline > 0 && text[firstNewline - 1] == '\r';
     WineRegistryValueLine::Parsed parsed;
     QString keyName;
     QString error;
@@ -133,8 +135,10 @@ void WineRegistryFile::parse()
         const qsizetype lineEnd = newline < 0 ? size : newline;
         const qsizetype next = newline < 0 ? size : newline + 1;
         qsizetype contentEnd = lineEnd;
-        if (contentEnd > lineStart && text[contentEnd - 1] == '\r')
+        if (contentEnd > lineStart && text[contentEnd - 1] == '\r') {
             --contentEnd;
+            m_crLf = m_crLf || newline >= 0;
+        }
         qsizetype p = lineStart;
         while (p < contentEnd && isBlank(text[p]))
             ++p;
@@ -230,6 +234,7 @@ void WineRegistryFile::parse()
                 if (current->timeLine < 0 && text.sliced(p, contentEnd - p).startsWith("#time=")) {
                     current->timeLine = lineStart - current->rawBegin;
                     current->timeLineEnd = contentEnd - current->rawBegin;
+                    ++keysWithTime;
                 }
             }
         } else if (first == ';') {
@@ -243,6 +248,11 @@ void WineRegistryFile::parse()
     }
     if (!m_blocks.empty())
         m_blocks.back()->rawSize = size - m_blocks.back()->rawBegin;
+
+    // Wine writes "#time=" right below every key line, so a last key without
+    // it in a file that has them was cut off at its key line.
+    m_cutOff = (size > 0 && text[size - 1] != '\n')
+        || (keysWithTime > 0 && !m_blocks.empty() && m_blocks.back()->timeLine < 0);
 }
 
 QByteArrayView WineRegistryFile::bytes(const Block &block) const

@@ -38,6 +38,12 @@ public:
     // "line N: reason" for the first problems found.
     const QStringList &issues() const { return m_issues; }
     int issueCount() const { return m_issueCount; }
+    // Lines ending in CR LF, which Wine never writes (it writes LF only).
+    bool hasCrLfLineEnds() const { return m_crLf; }
+    // The file does not end the way Wine ends every file it saves, with a line
+    // feed after a complete key: it was probably cut off, and whatever followed
+    // is lost. Reads take what is there.
+    bool looksCutOff() const { return m_cutOff; }
 
     QByteArray serialize() const;
 
@@ -90,4 +96,6 @@ private:
     mutable std::unique_ptr<QHash<QString, int>> m_subkeyCounts;
     QStringList m_issues;
     int m_issueCount = 0;
+    bool m_crLf = false;
+    bool m_cutOff = false;
 };

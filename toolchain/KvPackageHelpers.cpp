@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/CodePageSettings.h"
+#include "platform/WindowsPath.h"
 #include "toolchain/KvTextHelpers.h"
 #include "toolchain/PeResourceReader.h"
 
@@ -20,9 +21,7 @@ QString ReadPackageDescription(const QString &FileName, const WinePathMapper &pa
 
 QString ExtractFileNameOnly(const QString &FileName, bool WithPath, bool WithExt)
 {
-    const qsizetype cut = std::max(FileName.lastIndexOf(QLatin1Char('\\')), FileName.lastIndexOf(QLatin1Char(':')));
-    const QString folder = FileName.left(cut + 1);
-    QString name = FileName.mid(cut + 1);
+    QString name = WindowsPath::fileNameOf(FileName);
     if (name.isEmpty())
         return QString();
     if (WithExt)
@@ -30,7 +29,7 @@ QString ExtractFileNameOnly(const QString &FileName, bool WithPath, bool WithExt
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
-    return WithPath ? folder + name : name;
+    return WithPath ? WindowsPath::folderOf(FileName) + name : name;
 }
 
 QString GetDelimitedField(const QString &Text, const QString &Delimiter, int N)

@@ -6,7 +6,7 @@
 
 // The description a built package carries (its RCDATA resource "DESCRIPTION"),
 // read as data; empty when the file is missing or is no such package.
-QString ReadPackageDescription(const QString &FileName, const WinePathMapper &paths = WinePathMapper());
+QString ReadPackageDescription(const QString &FileName, const WinePathMapper &paths);
 
 // The file name part of a Windows path. With WithExt: name and extension.
 // Otherwise cut before the first '.', with the folder in front when WithPath.

@@ -1,13 +1,10 @@
 #include "KvTextHelpers.h"
 
+#include "platform/WindowsPath.h"
+
 QString StripTrailingBackslash(const QString &Path)
 {
-    QString result = Path;
-    if (result.endsWith(QLatin1Char('\\')))
-        result.chop(1);
-    if (result.size() == 2)
-        result += QLatin1Char('\\');
-    return result;
+    return WindowsPath::stripTrailingBackslash(Path);
 }
 
 TStringArray SplitString(const QString &Text, const QString &Delimiter)

@@ -1,5 +1,6 @@
 #include "TkvDCC.h"
 
+#include "platform/WindowsPath.h"
 #include "toolchain/KvTextHelpers.h"
 
 TkvDCC::TkvDCC(const QString &APath, const WinePathMapper &paths) : TkvCustomCommandLineTool(paths), FBinPath(APath) {}
@@ -34,6 +35,5 @@ bool TkvDCC::Build(const QString &ProjectFile)
 
 QString ExtractWindowsFilePath(const QString &path)
 {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')));
-    return path.left(cut + 1);
+    return WindowsPath::folderOf(path);
 }

@@ -1,6 +1,6 @@
 #include "TkvDelphiClosedFiles.h"
 
-TkvDelphiClosedFiles::TkvDelphiClosedFiles(const TDelphiVersionData &AData)
-    : TkvDelphiReopenList(AData, QStringLiteral("Closed Files"))
+TkvDelphiClosedFiles::TkvDelphiClosedFiles(const TDelphiVersionData &AData, HostContextPtr host)
+    : TkvDelphiReopenList(AData, QStringLiteral("Closed Files"), std::move(host))
 {
 }

@@ -6,7 +6,7 @@
 class TkvDelphiClosedFiles : public TkvDelphiReopenList
 {
 public:
-    explicit TkvDelphiClosedFiles(const TDelphiVersionData &AData);
+    TkvDelphiClosedFiles(const TDelphiVersionData &AData, HostContextPtr host);
 
     const QString &Files(int Index) const { return GetClosedFile(Index); }
     const QString &GetClosedFile(int Index) const { return Entry(Index); }

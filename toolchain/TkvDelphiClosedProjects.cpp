@@ -1,6 +1,6 @@
 #include "TkvDelphiClosedProjects.h"
 
-TkvDelphiClosedProjects::TkvDelphiClosedProjects(const TDelphiVersionData &AData)
-    : TkvDelphiReopenList(AData, QStringLiteral("Closed Projects"))
+TkvDelphiClosedProjects::TkvDelphiClosedProjects(const TDelphiVersionData &AData, HostContextPtr host)
+    : TkvDelphiReopenList(AData, QStringLiteral("Closed Projects"), std::move(host))
 {
 }

@@ -6,7 +6,7 @@
 class TkvDelphiClosedProjects : public TkvDelphiReopenList
 {
 public:
-    explicit TkvDelphiClosedProjects(const TDelphiVersionData &AData);
+    TkvDelphiClosedProjects(const TDelphiVersionData &AData, HostContextPtr host);
 
     const QString &Projects(int Index) const { return GetClosedProject(Index); }
     const QString &GetClosedProject(int Index) const { return Entry(Index); }

@@ -9,8 +9,8 @@ const QString kEntryMark = QStringLiteral("File_");
 
 } // namespace
 
-TkvDelphiReopenList::TkvDelphiReopenList(const TDelphiVersionData &AData, const QString &keyName)
-    : FData(AData), FKeyName(keyName)
+TkvDelphiReopenList::TkvDelphiReopenList(const TDelphiVersionData &AData, const QString &keyName, HostContextPtr host)
+    : FData(AData), FKeyName(keyName), FHost(std::move(host))
 {
     Load();
 }
@@ -20,14 +20,18 @@ QString TkvDelphiReopenList::KeyPath() const
     return FData.RootKey + QLatin1Char('\\') + FKeyName;
 }
 
-void TkvDelphiReopenList::Update(bool bWrite)
+TkvRegistryRoot TkvDelphiReopenList::Registry() const
 {
-    if (bWrite) {
-        Write();
-    } else {
-        FEntries.clear();
-        Load();
-    }
+    return TkvRegistryRoot(FHost->registry());
+}
+
+bool TkvDelphiReopenList::Update(bool bWrite, QString *Why)
+{
+    if (bWrite)
+        return Write(Why);
+    FEntries.clear();
+    Load();
+    return true;
 }
 
 void TkvDelphiReopenList::Delete(int Index)
@@ -50,7 +54,7 @@ void TkvDelphiReopenList::SetEntry(int Index, const QString &Value)
 
 void TkvDelphiReopenList::Load()
 {
-    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(KeyPath());
+    const IkvRegistryKeyPtr key = Registry().OpenKey(KeyPath());
     for (const QString &name : key->GetNames()) {
         if (!name.contains(kEntryMark))
             continue;
@@ -60,13 +64,22 @@ void TkvDelphiReopenList::Load()
     }
 }
 
-void TkvDelphiReopenList::Write()
+bool TkvDelphiReopenList::Write(QString *Why)
 {
-    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(KeyPath());
+    // One refusal (Wine running, a damaged file) would refuse every later change too.
+    const auto failed = [Why](const RegistryResult &result) {
+        if (!result && Why)
+            *Why = result.error();
+        return !result;
+    };
+    const IkvRegistryKeyPtr key = Registry().OpenKey(KeyPath());
     for (const QString &name : key->GetNames()) {
-        if (name.contains(kEntryMark))
-            key->ValueDelete(name);
+        if (name.contains(kEntryMark) && failed(key->ValueDelete(name)))
+            return false;
     }
-    for (int i = 0; i < Count(); ++i)
-        key->SetStrValue(kEntryMark + QString::number(i), FEntries.at(i));
+    for (int i = 0; i < Count(); ++i) {
+        if (failed(key->SetStrValue(kEntryMark + QString::number(i), FEntries.at(i))))
+            return false;
+    }
+    return true;
 }

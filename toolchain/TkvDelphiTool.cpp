@@ -1,7 +1,7 @@
 #include "TkvDelphiTool.h"
 
 #include "platform/EListError.h"
-#include "platform/RegistryBackend.h"
+#include "platform/WindowsPath.h"
 #include "toolchain/IkvRegistryKey.h"
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/TkvDelphiClosedFiles.h"
@@ -12,22 +12,8 @@
 
 namespace {
 
-const QChar kBackslash = QLatin1Char('\\');
-
 // Longer values of the environment variable are not taken (the system's path limit).
 constexpr qsizetype kMaxEnvironmentValue = 260;
-
-QString readRegistryString(const QString &key, const QString &name)
-{
-    return TkvRegistryRoot(RegistryHive::CurrentUser).OpenKey(key)->GetStrValue(name);
-}
-
-// Writes one string value; false when the registry refused the change.
-bool writeRegistryString(const QString &key, const QString &name, const QString &value)
-{
-    TkvRegistryRoot(RegistryHive::CurrentUser).OpenKey(key)->SetStrValue(name, value);
-    return RegistryBackend::current()->lastError().isEmpty();
-}
 
 // Gives the option list back to the caller however the compile ends.
 class OptionsRestorer
@@ -43,18 +29,32 @@ private:
     const QStringList &m_saved;
 };
 
-QString withoutTrailingDelimiter(const QString &path)
+bool fail(QString *Why, const QString &reason)
 {
-    return path.endsWith(kBackslash) ? path.chopped(1) : path;
+    if (Why)
+        *Why = reason;
+    return false;
+}
+
+// True when the change was made; otherwise its reason goes to *Why.
+bool succeeded(const RegistryResult &result, QString *Why)
+{
+    return result || fail(Why, result.error());
+}
+
+QString missingFile(const QString &what, const QString &file)
+{
+    return QStringLiteral("The %1 %2 does not exist").arg(what, file);
 }
 
 } // namespace
 
-TkvDelphiTool::TkvDelphiTool(const TDelphiVersionData &AData, const WinePathMapper &paths)
-    : TkvDCC(QString(), paths),
+TkvDelphiTool::TkvDelphiTool(const TDelphiVersionData &AData, HostContextPtr host)
+    : TkvDCC(QString(), host->paths()),
+      FHost(host),
       FVersionData(AData),
-      FClosedFiles(std::make_unique<TkvDelphiClosedFiles>(AData)),
-      FClosedProjects(std::make_unique<TkvDelphiClosedProjects>(AData))
+      FClosedFiles(std::make_unique<TkvDelphiClosedFiles>(AData, host)),
+      FClosedProjects(std::make_unique<TkvDelphiClosedProjects>(AData, host))
 {
     const QString binDir = ReadInstallation();
     if (!Paths().folderExists(binDir))
@@ -99,12 +99,25 @@ QString TkvDelphiTool::SetError(std::int32_t Code)
     return message;
 }
 
+TkvRegistryRoot TkvDelphiTool::Registry() const
+{
+    return TkvRegistryRoot(FHost->registry());
+}
+
+QString TkvDelphiTool::ReadString(const QString &Key, const QString &Name) const
+{
+    return Registry().OpenKey(Key)->GetStrValue(Name);
+}
+
+bool TkvDelphiTool::WriteString(const QString &Key, const QString &Name, const QString &Value, QString *Why)
+{
+    return succeeded(Registry().OpenKey(Key)->SetStrValue(Name, Value), Why);
+}
+
 // Reads RootDir and everything below it; gives the compiler folder.
 QString TkvDelphiTool::ReadInstallation()
 {
-    FRootDir = readRegistryString(FVersionData.RootKey, QStringLiteral("RootDir"));
-    if (!FRootDir.endsWith(kBackslash))
-        FRootDir += kBackslash;
+    FRootDir = WindowsPath::withTrailingBackslash(ReadString(FVersionData.RootKey, QStringLiteral("RootDir")));
     FVersion = static_cast<std::uint8_t>(FVersionData.Version);
     FVersionName = FVersionData.VersionName;
     FDelphiVersion = FVersionData.IDEVersion;
@@ -145,8 +158,8 @@ QString TkvDelphiTool::PackageOutputKey() const
 void TkvDelphiTool::ReadPackageOutputs()
 {
     const QString key = PackageOutputKey();
-    SetBplOutput(ExpandPathMacro(readRegistryString(key, QStringLiteral("Package DPL Output"))));
-    SetDcpOutput(ExpandPathMacro(readRegistryString(key, QStringLiteral("Package DCP Output"))));
+    SetBplOutput(ExpandPathMacro(ReadString(key, QStringLiteral("Package DPL Output"))));
+    SetDcpOutput(ExpandPathMacro(ReadString(key, QStringLiteral("Package DCP Output"))));
 }
 
 // Only values that use a macro count; a plain folder name in the registry is not
@@ -164,7 +177,7 @@ QString TkvDelphiTool::ExpandPathMacro(const QString &Value) const
     if (!Paths().folderExists(macroValue))
         return QString();
     QString expanded = Value;
-    expanded.replace(QStringLiteral("$(") + name + QLatin1Char(')'), withoutTrailingDelimiter(macroValue),
+    expanded.replace(QStringLiteral("$(") + name + QLatin1Char(')'), WindowsPath::withoutTrailingBackslash(macroValue),
                      Qt::CaseInsensitive);
     return Paths().folderExists(expanded) ? expanded : QString();
 }
@@ -185,17 +198,16 @@ QString TkvDelphiTool::BdsCommonDir() const
     QString dir = qEnvironmentVariable("BDSCOMMONDIR");
     if (dir.size() >= kMaxEnvironmentValue)
         dir.clear();
-    if (!dir.endsWith(kBackslash))
-        dir += kBackslash;
-    dir = StripTrailingBackslash(dir);
+    dir = StripTrailingBackslash(WindowsPath::withTrailingBackslash(dir));
     if (!dir.contains(QLatin1String(".0")))
         return dir;
-    TStringArray parts = SplitString(dir, QString(kBackslash));
+    const QString backslash(WindowsPath::Backslash);
+    TStringArray parts = SplitString(dir, backslash);
     parts.removeLast();
     QString rebuilt;
     for (const QString &part : parts)
-        rebuilt += part + kBackslash;
-    return rebuilt + FVersionData.VersionStr + kBackslash;
+        rebuilt += part + backslash;
+    return rebuilt + FVersionData.VersionStr + backslash;
 }
 
 void TkvDelphiTool::SetOutputFolder(QString &Field, const QString &V)
@@ -206,7 +218,7 @@ void TkvDelphiTool::SetOutputFolder(QString &Field, const QString &V)
         Field = V;
         return;
     }
-    Field = V.endsWith(kBackslash) ? V.chopped(1) : V;
+    Field = WindowsPath::withoutTrailingBackslash(V);
 }
 
 void TkvDelphiTool::SetTargetPlatforms(TTargetPlatforms V)
@@ -245,7 +257,7 @@ void TkvDelphiTool::AddCompileOptions(const QString &ProjectFile)
     if (FBuilConfigurations == BcDebug)
         FOptions.append(QStringLiteral("-v"));
     QString units = QStringLiteral("-u\"") + LibraryFolder() + QLatin1Char(';')
-                    + StripTrailingBackslash(ExtractWindowsFilePath(ProjectFile));
+                    + StripTrailingBackslash(WindowsPath::folderOf(ProjectFile));
     if (!FSearchPath.isEmpty())
         units += QLatin1Char(';') + FSearchPath;
     FOptions.append(units + QLatin1Char('"'));
@@ -289,63 +301,66 @@ QString TkvDelphiTool::ExpertsKey() const
 
 void TkvDelphiTool::LoadKnownPackages()
 {
-    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(KnownPackagesKey());
+    const IkvRegistryKeyPtr key = Registry().OpenKey(KnownPackagesKey());
     for (const QString &name : key->GetNames())
         FPackageInfoList.push_back({AnsiShortString(name), AnsiShortString(key->GetStrValue(name))});
 }
 
 void TkvDelphiTool::LoadExperts()
 {
-    const IkvRegistryKeyPtr key = TkvRegistryRoot().OpenKey(ExpertsKey());
+    const IkvRegistryKeyPtr key = Registry().OpenKey(ExpertsKey());
     for (const QString &name : key->GetNames())
         FExperts.append(name + QLatin1Char(',') + key->GetStrValue(name));
 }
 
-bool TkvDelphiTool::AddPackage(const QString &FileName, const QString &Description)
+bool TkvDelphiTool::AddPackage(const QString &FileName, const QString &Description, QString *Why)
 {
     if (!Paths().fileExists(FileName))
-        return false;
-    if (!writeRegistryString(KnownPackagesKey(), FileName, Description))
+        return fail(Why, missingFile(QStringLiteral("package file"), FileName));
+    if (!WriteString(KnownPackagesKey(), FileName, Description, Why))
         return false;
     FPackageInfoList.push_back({AnsiShortString(FileName), AnsiShortString(Description)});
     return true;
 }
 
-void TkvDelphiTool::RemovePackage(int Index)
+bool TkvDelphiTool::RemovePackage(int Index, QString *Why)
 {
     EListError::check(Index, PackagesCount());
     const auto it = FPackageInfoList.begin() + Index;
-    TkvRegistryRoot().OpenKey(KnownPackagesKey())->ValueDelete(it->Filename);
+    const RegistryResult result = Registry().OpenKey(KnownPackagesKey())->ValueDelete(it->Filename);
     FPackageInfoList.erase(it);
+    return succeeded(result, Why);
 }
 
-void TkvDelphiTool::RemovePackage(const QString &Bplfile)
+bool TkvDelphiTool::RemovePackage(const QString &Bplfile, QString *Why)
 {
     for (int i = 0; i < PackagesCount(); ++i) {
-        if (FPackageInfoList[static_cast<std::size_t>(i)].Filename == Bplfile) {
-            RemovePackage(i);
-            return;
-        }
+        if (FPackageInfoList[static_cast<std::size_t>(i)].Filename == Bplfile)
+            return RemovePackage(i, Why);
     }
+    return fail(Why, QStringLiteral("The package %1 is not in the list of known packages").arg(Bplfile));
 }
 
-bool TkvDelphiTool::UnInstall(const QString &BplFile)
+bool TkvDelphiTool::UnInstall(const QString &BplFile, QString *Why)
 {
     if (!Paths().fileExists(BplFile))
-        return TkvRegistryRoot().OpenKey(KnownPackagesKey())->ValueDelete(BplFile);
+        return succeeded(Registry().OpenKey(KnownPackagesKey())->ValueDelete(BplFile), Why);
+    // The result tells only about the cache entry; a registry that refused
+    // this removal refuses that deletion too, with the same reason.
     RemovePackage(BplFile);
     const QString cacheKey = FVersionData.RootKey + QStringLiteral("\\Package Cache\\") + ExtractFileNameOnly(BplFile, false, true);
-    const TkvRegistryRoot root;
-    return root.KeyExists(cacheKey) && root.DeleteKey(cacheKey);
+    const TkvRegistryRoot root = Registry();
+    if (!root.KeyExists(cacheKey))
+        return fail(Why, QStringLiteral("The package %1 has no entry in the package cache").arg(BplFile));
+    return succeeded(root.DeleteKey(cacheKey), Why);
 }
 
-bool TkvDelphiTool::Install(const QString &ProjectFile)
+bool TkvDelphiTool::Install(const QString &ProjectFile, QString *Why)
 {
     if (!Build(ProjectFile))
-        return false;
-    const QString folder = Paths().folderExists(FBplOutput) ? FBplOutput : ExtractWindowsFilePath(ProjectFile);
-    QString packageFile = ExtractFileNameOnly(ProjectFile, false, false) + QStringLiteral(".bpl");
-    packageFile = (folder.endsWith(QLatin1Char('\\')) || folder.isEmpty() ? folder : folder + QLatin1Char('\\')) + packageFile;
+        return fail(Why, QStringLiteral("The package %1 could not be built").arg(ProjectFile));
+    const QString folder = Paths().folderExists(FBplOutput) ? FBplOutput : WindowsPath::folderOf(ProjectFile);
+    const QString packageFile = WindowsPath::join(folder, ExtractFileNameOnly(ProjectFile, false, false) + QStringLiteral(".bpl"));
     QString description = ReadPackageDescription(packageFile, Paths());
     if (FAddPackage) {
         bool add = true;
@@ -353,30 +368,31 @@ bool TkvDelphiTool::Install(const QString &ProjectFile)
         if (!add)
             return true;
     }
-    return AddPackage(packageFile, description);
+    return AddPackage(packageFile, description, Why);
 }
 
-bool TkvDelphiTool::AddExpert(const QString &Expertname, const QString &Filename)
+bool TkvDelphiTool::AddExpert(const QString &Expertname, const QString &Filename, QString *Why)
 {
     if (!Paths().fileExists(Filename))
-        return false;
-    if (!writeRegistryString(ExpertsKey(), Expertname, Filename))
+        return fail(Why, missingFile(QStringLiteral("expert file"), Filename));
+    if (!WriteString(ExpertsKey(), Expertname, Filename, Why))
         return false;
     FExperts.append(Expertname + QLatin1Char(',') + Filename);
     return true;
 }
 
-void TkvDelphiTool::RemoveExpert(int Index)
+bool TkvDelphiTool::RemoveExpert(int Index, QString *Why)
 {
     EListError::check(Index, FExperts.size());
-    RemoveExpert(GetDelimitedField(FExperts.at(Index), QStringLiteral(","), 1));
+    return RemoveExpert(GetDelimitedField(FExperts.at(Index), QStringLiteral(","), 1), Why);
 }
 
-void TkvDelphiTool::RemoveExpert(const QString &Expertname)
+bool TkvDelphiTool::RemoveExpert(const QString &Expertname, QString *Why)
 {
-    TkvRegistryRoot().OpenKey(ExpertsKey())->ValueDelete(Expertname);
+    const RegistryResult result = Registry().OpenKey(ExpertsKey())->ValueDelete(Expertname);
     FExperts.clear();
     LoadExperts();
+    return succeeded(result, Why);
 }
 
 QString TkvDelphiTool::SearchPathKey(TDelphiPlatform DelphiPlatform) const
@@ -391,13 +407,13 @@ QString TkvDelphiTool::SearchPathKey(TDelphiPlatform DelphiPlatform) const
     return FVersionData.RootKey + sub;
 }
 
-void TkvDelphiTool::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform)
+bool TkvDelphiTool::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform, QString *Why)
 {
     if (Path.isEmpty())
-        return;
+        return true;
     const QString key = SearchPathKey(DelphiPlatform);
     const QString name = QStringLiteral("Search Path");
-    const QString stored = readRegistryString(key, name);
+    const QString stored = ReadString(key, name);
     const QString semicolon = QStringLiteral(";");
     const TStringArray added = Path.contains(QLatin1Char(';')) ? SplitString(Path, semicolon) : TStringArray{Path};
     const TStringArray existing = stored.isEmpty() ? TStringArray()
@@ -411,5 +427,5 @@ void TkvDelphiTool::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPla
                 merged += semicolon + entry;
         }
     }
-    writeRegistryString(key, name, merged);
+    return WriteString(key, name, merged, Why);
 }

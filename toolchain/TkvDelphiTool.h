@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WinePathMapper.h"
+#include "platform/HostContext.h"
 #include "toolchain/DelphiVersionTable.h"
 #include "toolchain/KvTextHelpers.h"
 #include "toolchain/TkvDCC.h"
@@ -15,6 +15,7 @@
 
 class TkvDelphiClosedFiles;
 class TkvDelphiClosedProjects;
+class TkvRegistryRoot;
 
 using TOnErrorCode = std::function<void(std::int32_t ErrorCode, const QString &ErrorInfo)>;
 using TOnAddPackage = std::function<void(bool &Add, const QString &BPLFile, QString &Description)>;
@@ -24,11 +25,12 @@ using TOnAddPackage = std::function<void(bool &Add, const QString &BPLFile, QStr
 // once, when the object is made; the object never fails to be made, a broken
 // installation shows in ErrorInfo()/ErrorCode() instead.
 //
-// All paths are Windows paths; the file-system checks go through the path layer.
+// All paths are Windows paths of the host's prefix; the file-system checks go
+// through its path layer and the registry is the prefix's own.
 class TkvDelphiTool : public TkvDCC
 {
 public:
-    explicit TkvDelphiTool(const TDelphiVersionData &AData, const WinePathMapper &paths = WinePathMapper());
+    TkvDelphiTool(const TDelphiVersionData &AData, HostContextPtr host);
     ~TkvDelphiTool() override;
 
     // Error codes and their messages; an unknown code has an empty message.
@@ -40,6 +42,8 @@ public:
     TDelphiVersion Version() const { return FDelphiVersion; }
     const QString &VersionName() const { return FVersionName; }
     const TDelphiVersionData &VersionData() const { return FVersionData; }
+    // The prefix this IDE is installed in.
+    const HostContextPtr &Host() const { return FHost; }
 
     const QString &WinDegbugLib32() const { return FLibrarys[0]; }
     const QString &WinDegbugLib64() const { return FLibrarys[1]; }
@@ -82,18 +86,24 @@ public:
     TPackageInfo Packages(int Index) const;
 
     // Registration of packages, experts and search paths. Paths are Windows
-    // paths. A registry change that is refused (a running Wine, a damaged
-    // user.reg) makes the adding operations return false with the lists
-    // unchanged; the reason is in RegistryBackend::current()->lastError().
-    bool AddPackage(const QString &FileName, const QString &Description);
-    void RemovePackage(int Index);
-    void RemovePackage(const QString &Bplfile);
-    bool UnInstall(const QString &BplFile);
-    bool Install(const QString &ProjectFile);
-    bool AddExpert(const QString &Expertname, const QString &Filename);
-    void RemoveExpert(int Index);
-    void RemoveExpert(const QString &Expertname);
-    void AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform);
+    // paths. Each operation that returns false puts the reason into *Why when
+    // given (a missing file, a running Wine, a damaged user.reg), for the
+    // caller to show. A registry change that is refused makes the adding
+    // operations return false with the lists unchanged; the removing ones
+    // update their lists regardless, and their result tells whether the
+    // registry followed.
+    bool AddPackage(const QString &FileName, const QString &Description, QString *Why = nullptr);
+    bool RemovePackage(int Index, QString *Why = nullptr);
+    // True when there was such a package and its registry value went.
+    bool RemovePackage(const QString &Bplfile, QString *Why = nullptr);
+    // For an existing file: whether its package cache entry was removed.
+    bool UnInstall(const QString &BplFile, QString *Why = nullptr);
+    bool Install(const QString &ProjectFile, QString *Why = nullptr);
+    bool AddExpert(const QString &Expertname, const QString &Filename, QString *Why = nullptr);
+    bool RemoveExpert(int Index, QString *Why = nullptr);
+    bool RemoveExpert(const QString &Expertname, QString *Why = nullptr);
+    // True when nothing was to be added or the value was written.
+    bool AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform, QString *Why = nullptr);
 
     TkvDelphiClosedFiles *ClosedFiles() const { return FClosedFiles.get(); }
     TkvDelphiClosedProjects *ClosedProjects() const { return FClosedProjects.get(); }
@@ -110,6 +120,9 @@ protected:
     QString SetError(std::int32_t Code);
 
 private:
+    TkvRegistryRoot Registry() const;
+    QString ReadString(const QString &Key, const QString &Name) const;
+    bool WriteString(const QString &Key, const QString &Name, const QString &Value, QString *Why);
     QString ReadInstallation();
     void FillLibraryFolders();
     void ReadPackageOutputs();
@@ -126,6 +139,8 @@ private:
     const QString &LibraryFolder() const;
     bool HasQuote(const QString &ProjectFile) const;
     void AddCompileOptions(const QString &ProjectFile);
+
+    HostContextPtr FHost;
 
     // Installation model.
     std::uint8_t FVersion = 0;

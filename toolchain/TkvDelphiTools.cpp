@@ -3,11 +3,11 @@
 #include "platform/EListError.h"
 #include "toolchain/TkvRegistryRoot.h"
 
-TkvDelphiTools::TkvDelphiTools(const WinePathMapper &paths)
+TkvDelphiTools::TkvDelphiTools(HostContextPtr host)
     : FAbout(QStringLiteral(u"关于.")),
       FOptions{QStringLiteral("-I -M -Q")},
-      FBrcc32(std::make_unique<TkvBrcc32>(paths)),
-      FPaths(paths)
+      FBrcc32(std::make_unique<TkvBrcc32>(host->paths())),
+      FHost(std::move(host))
 {
     FBrcc32->SetOnTextCallBack([this](const QString &Text) {
         if (FBrcc32TextCallBack)
@@ -20,17 +20,21 @@ TkvDelphiTools::TkvDelphiTools(const WinePathMapper &paths)
     Refresh();
 }
 
+TkvDelphiTools::TkvDelphiTools(const WinePathMapper &paths) : TkvDelphiTools(HostContext::forPrefix(paths.prefix()))
+{
+}
+
 TkvDelphiTools::~TkvDelphiTools() = default;
 
 int TkvDelphiTools::Refresh()
 {
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root(FHost->registry());
     int count = 0;
     for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
         const TDelphiVersionData &row = DelphiVersionTable::Row(static_cast<TDelphiVersion>(v));
         if (!root.KeyExists(row.RootKey))
             continue;
-        auto tool = std::make_unique<TkvDelphiTool>(row, FPaths);
+        auto tool = std::make_unique<TkvDelphiTool>(row, FHost);
         if (!tool->ErrorInfo().isEmpty()) {
             FErrorArray.push_back({tool->Version(), tool->ErrorCode(), tool->ErrorInfo(), tool->VersionName()});
             continue;
@@ -132,36 +136,66 @@ bool TkvDelphiTools::Build()
     return result;
 }
 
-bool TkvDelphiTools::Install()
+TkvDelphiTool *TkvDelphiTools::Selected(QString *Why) const
 {
-    if (!FTool)
+    if (!FTool && Why)
+        *Why = QStringLiteral("No Delphi version is selected");
+    return FTool;
+}
+
+bool TkvDelphiTools::Install(QString *Why)
+{
+    TkvDelphiTool *tool = Selected(Why);
+    if (!tool)
         return false;
-    FTool->SetOptions(FOptions);
-    return FTool->Install(FProjectFile);
+    tool->SetOptions(FOptions);
+    return tool->Install(FProjectFile, Why);
 }
 
-bool TkvDelphiTools::AddPackage(const QString &FileName, const QString &Description)
+bool TkvDelphiTools::AddPackage(const QString &FileName, const QString &Description, QString *Why)
 {
-    return FTool && FTool->AddPackage(FileName, Description);
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->AddPackage(FileName, Description, Why);
 }
 
-bool TkvDelphiTools::AddExpert(const QString &Expertname, const QString &Filename)
+bool TkvDelphiTools::AddExpert(const QString &Expertname, const QString &Filename, QString *Why)
 {
-    return FTool && FTool->AddExpert(Expertname, Filename);
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->AddExpert(Expertname, Filename, Why);
 }
 
-bool TkvDelphiTools::UnInstall(const QString &BplFile)
+bool TkvDelphiTools::UnInstall(const QString &BplFile, QString *Why)
 {
-    return FTool && FTool->UnInstall(BplFile);
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->UnInstall(BplFile, Why);
 }
 
-void TkvDelphiTools::RemoveExpert(int Index) { if (FTool) FTool->RemoveExpert(Index); }
-void TkvDelphiTools::RemoveExpert(const QString &Expertname) { if (FTool) FTool->RemoveExpert(Expertname); }
-void TkvDelphiTools::RemovePackage(int Index) { if (FTool) FTool->RemovePackage(Index); }
-void TkvDelphiTools::RemovePackage(const QString &Bplfile) { if (FTool) FTool->RemovePackage(Bplfile); }
-
-void TkvDelphiTools::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform)
+bool TkvDelphiTools::RemoveExpert(int Index, QString *Why)
 {
-    if (FTool)
-        FTool->AddSearchPath(Path, DelphiPlatform);
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->RemoveExpert(Index, Why);
+}
+
+bool TkvDelphiTools::RemoveExpert(const QString &Expertname, QString *Why)
+{
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->RemoveExpert(Expertname, Why);
+}
+
+bool TkvDelphiTools::RemovePackage(int Index, QString *Why)
+{
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->RemovePackage(Index, Why);
+}
+
+bool TkvDelphiTools::RemovePackage(const QString &Bplfile, QString *Why)
+{
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->RemovePackage(Bplfile, Why);
+}
+
+bool TkvDelphiTools::AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform, QString *Why)
+{
+    TkvDelphiTool *tool = Selected(Why);
+    return tool && tool->AddSearchPath(Path, DelphiPlatform, Why);
 }

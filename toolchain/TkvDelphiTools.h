@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WinePathMapper.h"
+#include "platform/HostContext.h"
 #include "toolchain/TkvBrcc32.h"
 #include "toolchain/TkvDelphiTool.h"
 
@@ -26,11 +26,15 @@ using TOnDelphiToolError =
 
 // The windows' way into the toolchain: one tool per installed IDE version, one
 // of them selected for builds, and every tool's events gathered in one place.
-// Events fire synchronously on the thread that raised them.
+// Events fire synchronously on the thread that raised them. Every tool works
+// on the one prefix of the host context: its paths and its registry.
 class TkvDelphiTools
 {
 public:
-    explicit TkvDelphiTools(const WinePathMapper &paths = WinePathMapper());
+    // Without a context: the prefix the environment names.
+    explicit TkvDelphiTools(HostContextPtr host = HostContext::fromEnvironment());
+    // The prefix a path mapper maps, with that prefix's own registry.
+    explicit TkvDelphiTools(const WinePathMapper &paths);
     ~TkvDelphiTools();
     TkvDelphiTools(const TkvDelphiTools &) = delete;
     TkvDelphiTools &operator=(const TkvDelphiTools &) = delete;
@@ -50,6 +54,7 @@ public:
     TkvDelphiTool *DelphiTools(int Index) const;
     // The selected tool, or null.
     TkvDelphiTool *SelectedTool() const { return FTool; }
+    const HostContextPtr &Host() const { return FHost; }
 
     TDelphiVersion BuildTargetVersion() const { return FBuildTargetVer; }
     void SetBuildTargetVersion(TDelphiVersion V);
@@ -72,15 +77,17 @@ public:
     void SetOptions(const QStringList &value) { FOptions = value; }
 
     bool Build();
-    bool Install();
-    bool AddPackage(const QString &FileName, const QString &Description);
-    bool AddExpert(const QString &Expertname, const QString &Filename);
-    bool UnInstall(const QString &BplFile);
-    void RemoveExpert(int Index);
-    void RemoveExpert(const QString &Expertname);
-    void RemovePackage(int Index);
-    void RemovePackage(const QString &Bplfile);
-    void AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform);
+    // The operations below act on the selected tool (see TkvDelphiTool); without
+    // one they return false with the reason in *Why.
+    bool Install(QString *Why = nullptr);
+    bool AddPackage(const QString &FileName, const QString &Description, QString *Why = nullptr);
+    bool AddExpert(const QString &Expertname, const QString &Filename, QString *Why = nullptr);
+    bool UnInstall(const QString &BplFile, QString *Why = nullptr);
+    bool RemoveExpert(int Index, QString *Why = nullptr);
+    bool RemoveExpert(const QString &Expertname, QString *Why = nullptr);
+    bool RemovePackage(int Index, QString *Why = nullptr);
+    bool RemovePackage(const QString &Bplfile, QString *Why = nullptr);
+    bool AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform, QString *Why = nullptr);
 
     void SetOnDCCTextCallBack(TOnTextCallBack value) { FTextCallBack = std::move(value); }
     void SetOnBrcc32TextCallBack(TOnTextCallBack value) { FBrcc32TextCallBack = std::move(value); }
@@ -94,6 +101,8 @@ public:
 
 private:
     void InstallRelays(TkvDelphiTool &tool);
+    // The selected tool, or null with the reason in *Why.
+    TkvDelphiTool *Selected(QString *Why) const;
 
     QString FAbout;
     QString FVersionNames;
@@ -114,5 +123,5 @@ private:
     TOnDelphiToolError FOnCreateError;
     std::unique_ptr<TkvBrcc32> FBrcc32;
     std::vector<TDelphiToolCreateErrorInfo> FErrorArray;
-    WinePathMapper FPaths;
+    HostContextPtr FHost;
 };

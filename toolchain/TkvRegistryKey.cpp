@@ -28,73 +28,82 @@ QString plainText(const QByteArray &utf16)
 
 } // namespace
 
-TkvRegistryKey::TkvRegistryKey(RegistryHive AHKEY, const QString &AKey)
-    : FHkey(AHKEY)
+TkvRegistryKey::TkvRegistryKey(std::shared_ptr<RegistryBackend> registry, RegistryHive AHKEY, const QString &AKey)
+    : m_registry(std::move(registry))
+    , FHkey(AHKEY)
     , FKey(AKey)
 {
 }
 
+std::optional<RegistryValue> TkvRegistryKey::Value(const QString &Name)
+{
+    return FirstRead() ? m_registry->value(FKey, Name) : m_registry->heldValue(FKey, Name);
+}
+
 int TkvRegistryKey::GetIntValue(const QString &Name)
 {
-    const auto value = RegistryBackend::current()->value(FKey, Name);
+    const auto value = Value(Name);
     if (!value || value->type != RegistryValue::Dword || value->data.size() != 4)
         return 0;
     return qFromLittleEndian<qint32>(value->data.constData());
 }
 
-void TkvRegistryKey::SetIntValue(const QString &Name, int Value)
+RegistryResult TkvRegistryKey::SetIntValue(const QString &Name, int Value)
 {
     QByteArray data(4, '\0');
     qToLittleEndian<qint32>(Value, data.data());
-    RegistryBackend::current()->setValue(FKey, Name, RegistryValue{RegistryValue::Dword, data});
+    return m_registry->setValue(FKey, Name, RegistryValue{RegistryValue::Dword, data});
 }
 
 QString TkvRegistryKey::GetStrValue(const QString &Name)
 {
-    const auto value = RegistryBackend::current()->value(FKey, Name);
+    const auto value = Value(Name);
     if (!value || value->type != RegistryValue::Sz)
         return QString();
     return plainText(value->data);
 }
 
-void TkvRegistryKey::SetStrValue(const QString &Name, const QString &Value)
+RegistryResult TkvRegistryKey::SetStrValue(const QString &Name, const QString &Value)
 {
-    RegistryBackend::current()->setValue(FKey, Name, RegistryValue{RegistryValue::Sz, utf16WithNul(Value)});
+    return m_registry->setValue(FKey, Name, RegistryValue{RegistryValue::Sz, utf16WithNul(Value)});
 }
 
 QByteArray TkvRegistryKey::GetBinValue(const QString &Name)
 {
-    const auto value = RegistryBackend::current()->value(FKey, Name);
+    const auto value = Value(Name);
     if (!value || value->type != RegistryValue::Binary)
         return QByteArray();
     return value->data;
 }
 
-void TkvRegistryKey::SetBinValue(const QString &Name, const QByteArray &Value)
+RegistryResult TkvRegistryKey::SetBinValue(const QString &Name, const QByteArray &Value)
 {
-    RegistryBackend::current()->setValue(FKey, Name, RegistryValue{RegistryValue::Binary, Value});
+    return m_registry->setValue(FKey, Name, RegistryValue{RegistryValue::Binary, Value});
 }
 
 QStringList TkvRegistryKey::GetNames()
 {
-    return RegistryBackend::current()->valueNames(FKey);
+    return FirstRead() ? m_registry->valueNames(FKey) : m_registry->heldValueNames(FKey);
 }
 
-bool TkvRegistryKey::ValueDelete(const QString &Name)
+RegistryResult TkvRegistryKey::ValueDelete(const QString &Name)
 {
-    return RegistryBackend::current()->deleteValue(FKey, Name);
+    return m_registry->deleteValue(FKey, Name);
 }
 
 bool TkvRegistryKey::ValueExists(const QString &Name)
 {
-    return RegistryBackend::current()->value(FKey, Name).has_value();
+    return Value(Name).has_value();
 }
 
-void TkvRegistryKey::ClearValue()
+RegistryResult TkvRegistryKey::ClearValue()
 {
-    const auto backend = RegistryBackend::current();
-    for (const QString &name : backend->valueNames(FKey)) {
-        if (backend->value(FKey, name))
-            backend->deleteValue(FKey, name);
+    for (const QString &name : GetNames()) {
+        if (!ValueExists(name))
+            continue;
+        // A registry that refused one change refuses the rest too.
+        if (RegistryResult result = ValueDelete(name); !result)
+            return result;
     }
+    return RegistryResult();
 }

@@ -3,22 +3,23 @@
 #include "platform/RegistryBackend.h"
 #include "toolchain/TkvRegistryKey.h"
 
-TkvRegistryRoot::TkvRegistryRoot(RegistryHive hive)
-    : FHkey(hive)
+TkvRegistryRoot::TkvRegistryRoot(std::shared_ptr<RegistryBackend> registry, RegistryHive hive)
+    : m_registry(std::move(registry))
+    , FHkey(hive)
 {
 }
 
 IkvRegistryKeyPtr TkvRegistryRoot::OpenKey(const QString &Path) const
 {
-    return std::make_shared<TkvRegistryKey>(FHkey, Path);
+    return std::make_shared<TkvRegistryKey>(m_registry, FHkey, Path);
 }
 
 bool TkvRegistryRoot::KeyExists(const QString &Path) const
 {
-    return RegistryBackend::current()->keyExists(Path);
+    return m_registry->keyExists(Path);
 }
 
-bool TkvRegistryRoot::DeleteKey(const QString &Path) const
+RegistryResult TkvRegistryRoot::DeleteKey(const QString &Path) const
 {
-    return RegistryBackend::current()->deleteKey(Path);
+    return m_registry->deleteKey(Path);
 }

@@ -5,20 +5,25 @@
 
 #include <QString>
 
-// A root hive that hands out key objects.
+#include <memory>
+
+class RegistryBackend;
+
+// A root hive of one registry that hands out key objects.
 class TkvRegistryRoot
 {
 public:
-    explicit TkvRegistryRoot(RegistryHive hive = RegistryHive::CurrentUser);
+    explicit TkvRegistryRoot(std::shared_ptr<RegistryBackend> registry, RegistryHive hive = RegistryHive::CurrentUser);
 
     // Never fails: the key need not exist, and the first write creates it.
     IkvRegistryKeyPtr OpenKey(const QString &Path) const;
     bool KeyExists(const QString &Path) const;
-    // False when the key is missing or still has subkeys.
-    bool DeleteKey(const QString &Path) const;
+    // Fails when the key is missing or still has subkeys.
+    RegistryResult DeleteKey(const QString &Path) const;
 
     RegistryHive hive() const { return FHkey; }
 
 private:
+    std::shared_ptr<RegistryBackend> m_registry;
     RegistryHive FHkey;
 };

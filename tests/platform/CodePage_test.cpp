@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/CodePageSettings.h"
 #include "platform/TextFileCodec.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,35 @@ TEST(CodePageSettingsTest, LocaleDefaultsFollowWine)
         EXPECT_EQ(CodePageSettings::legacyAnsiForLocale(row.locale), row.ansi) << row.locale;
         EXPECT_EQ(CodePageSettings::oemForLocale(row.locale), row.oem) << row.locale;
     }
+}
+
+TEST(CodePageSettingsTest, ALocaleTheHostLacksGivesWinesFallbackPages)
+{
+    const ScopedEnv all("LC_ALL");
+    const ScopedEnv ctype("LC_CTYPE");
+    const struct
+    {
+        const char *locale;
+        int ansi;
+        int oem;
+    } rows[] = {{"ru_ZZ.UTF-8", 1252, 437}, {"zh_QQ.GB18030", 1252, 437}, {"C.UTF-8", 1252, 437}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.locale);
+        const ScopedEnv lang("LANG", row.locale);
+        EXPECT_EQ(CodePageSettings::isLocaleInstalled(row.locale), QByteArray(row.locale) == "C.UTF-8");
+        EXPECT_EQ(CodePageSettings::legacyAnsiCodePage(), row.ansi);
+        EXPECT_EQ(CodePageSettings::oemCodePage(), row.oem);
+    }
+    // Where the host has a Russian locale, its pages are taken.
+    const ScopedEnv lang("LANG", "ru_RU.UTF-8");
+    if (CodePageSettings::isLocaleInstalled("ru_RU.UTF-8")) {
+        EXPECT_EQ(CodePageSettings::legacyAnsiCodePage(), 1251);
+        EXPECT_EQ(CodePageSettings::oemCodePage(), 866);
+    }
+    // LC_ALL is taken by its name, installed or not, as Wine does.
+    const ScopedEnv russianAll("LC_ALL", "ru_ZZ.UTF-8");
+    EXPECT_EQ(CodePageSettings::legacyAnsiCodePage(), 1251);
+    EXPECT_EQ(CodePageSettings::oemCodePage(), 866);
 }
 
 class TextFileCodecTest : public testing::Test

@@ -391,6 +391,31 @@ TEST(WineRegistryFileTest, DamagedInputIsReadAsFarAsPossibleAndFlagged)
     EXPECT_EQ(twice.valueNames(u"Software\\Good"), QStringList({"more", "ok"}));
 }
 
+TEST(WineRegistryFileTest, TellsFilesWineWouldNotHaveSavedThatWay)
+{
+    const QByteArray timed = "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n#time=1d9a1b2c3d4e5f6\n\"v\"=\"1\"\n";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool cutOff;
+        bool crLf;
+    } rows[] = {
+        {"saved by Wine 8", fixture("written_by_wine8.reg"), false, false},
+        {"an empty key last, in a file without #time lines", "WINE REGISTRY Version 2\n\n[Software\\\\A] 1\n", false, false},
+        {"cut in the middle of the last line", timed.chopped(1), true, false},
+        {"cut after the last key line", timed + "\n[Software\\\\B] 2\n", true, false},
+        {"CR LF line ends", QByteArray(timed).replace("\n", "\r\n"), false, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const WineRegistryFile file(row.text);
+        EXPECT_EQ(file.looksCutOff(), row.cutOff);
+        EXPECT_EQ(file.hasCrLfLineEnds(), row.crLf);
+        EXPECT_EQ(file.value(u"Software\\A", u"v").has_value(), row.text.contains("\"v\""));
+    }
+}
+
 TEST(WineRegistryFileTest, HugeValidLinesAreRead)
 {
     const QString big(1 << 20, u'\u00e9');

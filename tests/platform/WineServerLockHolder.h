@@ -12,11 +12,14 @@
 
 // Plays a running wineserver: a child process holds an fcntl write lock on
 // byte 0 of a lock file until the holder is destroyed. (A lock held by the test
-// process itself would not conflict with its own queries.)
+// process itself would not conflict with its own queries.) Like the server, it
+// can work in the lock's folder.
 class WineServerLockHolder
 {
 public:
-    explicit WineServerLockHolder(const QString &lockFile)
+    enum Folder { StayHere, SitInLockFolder };
+
+    explicit WineServerLockHolder(const QString &lockFile, Folder folder = StayHere)
     {
         QDir().mkpath(QFileInfo(lockFile).absolutePath());
         int ready[2];
@@ -24,10 +27,13 @@ public:
         if (::pipe(ready) != 0 || ::pipe(release) != 0)
             return;
         const QByteArray name = QFile::encodeName(lockFile);
+        const QByteArray lockFolder = QFile::encodeName(QFileInfo(lockFile).absolutePath());
         m_child = ::fork();
         if (m_child == 0) {
             ::close(ready[0]);
             ::close(release[1]);
+            if (folder == SitInLockFolder && ::chdir(lockFolder.constData()) != 0)
+                ::_exit(1);
             const int fd = ::open(name.constData(), O_RDWR | O_CREAT, 0600);
             struct flock lock{};
             lock.l_type = F_WRLCK;

@@ -69,22 +69,52 @@ TEST(WineServerLockTest, OnlyALockHeldByAnotherProcessCounts)
     ::close(fd);
 }
 
-TEST(WineServerLockTest, FindsTheServerNamedRelativeToTheTempFolder)
+TEST(WineServerLockTest, FindsTheServerNamedRelativeToATempFolder)
 {
-    // As Debian's Wine leaves it: the folder's name only, no line break.
-    QTemporaryDir tmp;
+    // As Debian's Wine leaves it: the folder's name only, no line break, below
+    // the temp folder of whoever started the server: ours, or /tmp when that
+    // login had no TMPDIR of its own.
+    QTemporaryDir ownTmp;
+    QTemporaryDir inSlashTmp(QStringLiteral("/tmp/wine-XXXXXX"));
     QTemporaryDir prefix;
-    ASSERT_TRUE(tmp.isValid() && prefix.isValid());
-    const ScopedEnv tmpDir("TMPDIR", QFile::encodeName(tmp.path()));
-    QFile entry(prefix.filePath("wineserver"));
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("wine-AbC123");
-    entry.close();
+    ASSERT_TRUE(ownTmp.isValid() && inSlashTmp.isValid() && prefix.isValid());
+    const ScopedEnv tmpdir("TMPDIR", QFile::encodeName(ownTmp.path()));
+    const struct
+    {
+        const char *name;
+        QString root;
+    } rows[] = {{"our TMPDIR", ownTmp.filePath("wine-AbC123")}, {"/tmp", inSlashTmp.path()}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile entry(prefix.filePath("wineserver"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(QFile::encodeName(QFileInfo(row.root).fileName()));
+        entry.close();
 
-    const QString lockFile = tmp.filePath("wine-AbC123/" + serverDirName(prefix.path()) + "/lock");
-    WineServerLockHolder holder(lockFile);
-    ASSERT_TRUE(holder.locked());
+        const QString lockFile = row.root + "/" + serverDirName(prefix.path()) + "/lock";
+        WineServerLockHolder holder(lockFile);
+        ASSERT_TRUE(holder.locked());
+        EXPECT_EQ(WineServerLock(prefix.path()).runningServerLockFile(), lockFile);
+    }
+}
+
+TEST(WineServerLockTest, FindsAServerByTheFolderItWorksIn)
+{
+    // Nothing names this folder; the server process sits in it.
+    QTemporaryDir prefix;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(prefix.isValid() && elsewhere.isValid());
+    const QString lockFile = elsewhere.filePath("wine-unknown/" + serverDirName(prefix.path()) + "/lock");
+    {
+        WineServerLockHolder bystander(lockFile);
+        ASSERT_TRUE(bystander.locked());
+        EXPECT_TRUE(WineServerLock(prefix.path()).runningServerLockFile().isEmpty()) << "works in another folder";
+    }
+    WineServerLockHolder server(lockFile, WineServerLockHolder::SitInLockFolder);
+    ASSERT_TRUE(server.locked());
     EXPECT_EQ(WineServerLock(prefix.path()).runningServerLockFile(), lockFile);
+    server.stop();
+    EXPECT_TRUE(WineServerLock(prefix.path()).runningServerLockFile().isEmpty());
 }
 
 TEST(WineServerLockTest, FindsTheServerInTheNamedDirectory)

@@ -1,25 +1,21 @@
 #pragma once
 
-// Sets or unsets an environment variable for a scope and restores its previous
-// value, or its absence, when the scope ends (a failing assertion included).
-
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <optional>
 
+// Sets or unsets one environment variable for a scope; the destructor puts back
+// the previous value, or its absence.
 class ScopedEnv
 {
 public:
-    // std::nullopt unsets the variable.
-    ScopedEnv(const char *name, const std::optional<QByteArray> &value) : m_name(name)
+    ScopedEnv(const char *name, const QByteArray &value) : ScopedEnv(name) { qputenv(m_name, value); }
+    explicit ScopedEnv(const char *name) : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name))
             m_saved = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
+        qunsetenv(name);
     }
     ~ScopedEnv()
     {

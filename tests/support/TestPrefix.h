@@ -1,10 +1,10 @@
 #pragma once
 
 // A throw-away Wine prefix for toolchain tests: drives C: and D:, a user.reg in
-// Wine's format made the process-wide registry, and helpers that create files
-// by their Windows paths.
+// Wine's format with its host context, and helpers that create files by their
+// Windows paths.
 
-#include "platform/RegistryBackend.h"
+#include "platform/HostContext.h"
 #include "platform/WinePathMapper.h"
 #include "platform/WineRegistryBackend.h"
 
@@ -30,13 +30,14 @@ public:
         }
         writeHostFile(userRegPath(), "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\n\n#arch=win32\n\n" + userReg);
         m_backend = std::make_shared<WineRegistryBackend>(userRegPath());
-        RegistryBackend::setCurrent(m_backend);
+        m_host = std::make_shared<const HostContext>(m_path, m_backend);
     }
-    ~TestPrefix() { RegistryBackend::setCurrent(nullptr); }
     TestPrefix(const TestPrefix &) = delete;
     TestPrefix &operator=(const TestPrefix &) = delete;
 
     const QString &path() const { return m_path; }
+    const HostContextPtr &host() const { return m_host; }
+    WineRegistryBackend &registry() const { return *m_backend; }
     QString userRegPath() const { return m_path + QStringLiteral("/user.reg"); }
     WinePathMapper mapper() const { return WinePathMapper(m_path); }
     QString host(const QString &windowsPath) const { return mapper().toHost(windowsPath); }
@@ -65,4 +66,5 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     std::shared_ptr<WineRegistryBackend> m_backend;
+    HostContextPtr m_host;
 };

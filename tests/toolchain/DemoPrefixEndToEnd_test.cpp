@@ -1,6 +1,5 @@
-#include "platform/RegistryBackend.h"
-#include "platform/WineRegistryBackend.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedEnv.h"
 #include "toolchain/TkvDelphiTools.h"
 #include "toolchain/TkvRegistryRoot.h"
 
@@ -11,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -28,22 +29,11 @@ protected:
         ASSERT_EQ(demoenv.exitCode(), 0) << demoenv.readAllStandardError().toStdString();
         demoenv.start(QStringLiteral(ZEMBLAR_BIN_DIR "/zemblar-demoenv"), {QStringLiteral("--bdscommondir")});
         ASSERT_TRUE(demoenv.waitForFinished(60000));
-        m_savedCommonDir = qgetenv("BDSCOMMONDIR");
-        qputenv("BDSCOMMONDIR", demoenv.readAllStandardOutput().trimmed());
+        m_commonDir.emplace("BDSCOMMONDIR", demoenv.readAllStandardOutput().trimmed());
         // The stand-ins run as children and find the prefix the way Wine programs do.
-        m_savedPrefix = qgetenv("WINEPREFIX");
-        qputenv("WINEPREFIX", m_prefix.toUtf8());
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(m_prefix + QStringLiteral("/user.reg")));
-        m_tools = std::make_unique<TkvDelphiTools>(WinePathMapper(m_prefix));
+        m_winePrefix.emplace("WINEPREFIX", m_prefix.toUtf8());
+        m_tools = std::make_unique<TkvDelphiTools>(HostContext::forPrefix(m_prefix));
         m_tools->SetOnDCCTextCallBack([this](const QString &line) { m_log << line; });
-    }
-
-    void TearDown() override
-    {
-        m_tools.reset();
-        RegistryBackend::setCurrent(nullptr);
-        qputenv("BDSCOMMONDIR", m_savedCommonDir);
-        qputenv("WINEPREFIX", m_savedPrefix);
     }
 
     bool hostFileExists(const QString &windowsPath) const
@@ -53,8 +43,8 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_prefix;
-    QByteArray m_savedCommonDir;
-    QByteArray m_savedPrefix;
+    std::optional<ScopedEnv> m_commonDir;
+    std::optional<ScopedEnv> m_winePrefix;
     std::unique_ptr<TkvDelphiTools> m_tools;
     QStringList m_log;
 };
@@ -113,7 +103,7 @@ TEST_F(DemoPrefixEndToEndTest, InstallsTheSamplePackageIntoXE2)
     EXPECT_FALSE(m_log.filter(QStringLiteral("seconds,")).isEmpty());
 
     const QString bpl = bplFolder + (bplFolder.endsWith('\\') ? "" : "\\") + QStringLiteral("DemoTools.bpl");
-    const auto known = TkvRegistryRoot().OpenKey(DelphiVersionTable::Row(DelphiXE2).RootKey + "\\Known Packages");
+    const auto known = TkvRegistryRoot(m_tools->Host()->registry()).OpenKey(DelphiVersionTable::Row(DelphiXE2).RootKey + "\\Known Packages");
     EXPECT_EQ(known->GetStrValue(bpl), QStringLiteral("Zemblar Demo Tools"));
     TkvDelphiTool *xe2 = m_tools->SelectedTool();
     EXPECT_EQ(xe2->Packages(xe2->PackagesCount() - 1).Description, QStringLiteral("Zemblar Demo Tools"));

@@ -1,4 +1,4 @@
-#include "platform/RegistryBackend.h"
+#include "platform/HostContext.h"
 #include "platform/WineRegistryBackend.h"
 #include "toolchain/TkvDelphiClosedFiles.h"
 #include "toolchain/TkvDelphiClosedProjects.h"
@@ -43,10 +43,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kUserReg);
         file.close();
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(path));
+        m_host = std::make_shared<HostContext>(m_prefix.path(), std::make_shared<WineRegistryBackend>(path));
         m_data = DelphiVersionTable::Row(Delphi7);
     }
-    void TearDown() override { RegistryBackend::setCurrent(nullptr); }
 
     QStringList projects(const TkvDelphiClosedProjects &list)
     {
@@ -55,31 +54,32 @@ protected:
             out << list.Projects(i);
         return out;
     }
-    IkvRegistryKeyPtr projectsKey() { return TkvRegistryRoot().OpenKey(m_data.RootKey + "\\Closed Projects"); }
+    IkvRegistryKeyPtr projectsKey() { return TkvRegistryRoot(m_host->registry()).OpenKey(m_data.RootKey + "\\Closed Projects"); }
 
     QTemporaryDir m_prefix;
+    HostContextPtr m_host;
     TDelphiVersionData m_data;
 };
 
 TEST_F(ClosedListsTest, LoadsFileValuesAndRewritesThemWithoutGaps)
 {
-    TkvDelphiClosedProjects list(m_data);
+    TkvDelphiClosedProjects list(m_data, m_host);
     EXPECT_EQ(projects(list), QStringList({"C:\\Work\\A.dpr", "C:\\Work\\C.dpr", "C:\\Old\\D.dpr"}));
 
-    list.Update(true);
+    ASSERT_TRUE(list.Update(true));
     // Wine keeps a key's values sorted by name.
     EXPECT_EQ(projectsKey()->GetNames(), QStringList({"File_0", "File_1", "File_2", "Max"}));
     EXPECT_EQ(projectsKey()->GetStrValue("File_1"), "C:\\Work\\C.dpr");
     EXPECT_EQ(projectsKey()->GetStrValue("Max"), "10");
 
-    TkvDelphiClosedFiles files(m_data);
+    TkvDelphiClosedFiles files(m_data, m_host);
     ASSERT_EQ(files.Count(), 1);
     EXPECT_EQ(files.Files(0), "C:\\Work\\Unit1.pas");
 }
 
 TEST_F(ClosedListsTest, EditsStayInMemoryUntilWritten)
 {
-    TkvDelphiClosedProjects list(m_data);
+    TkvDelphiClosedProjects list(m_data, m_host);
     list.Delete(5); // out of range: nothing happens
     list.Delete(0);
     list.SetClosedProject(0, "C:\\New.dpr");
@@ -94,7 +94,7 @@ TEST_F(ClosedListsTest, EditsStayInMemoryUntilWritten)
 
 TEST_F(ClosedListsTest, ClearThenWriteRemovesEveryEntry)
 {
-    TkvDelphiClosedProjects list(m_data);
+    TkvDelphiClosedProjects list(m_data, m_host);
     list.Clear();
     list.Update(true);
     EXPECT_EQ(projectsKey()->GetNames(), QStringList{"Max"});
@@ -104,7 +104,7 @@ TEST_F(ClosedListsTest, ClearThenWriteRemovesEveryEntry)
 
 TEST_F(ClosedListsTest, MissingKeyIsAnEmptyList)
 {
-    TkvDelphiClosedFiles files(DelphiVersionTable::Row(DelphiXE2));
+    TkvDelphiClosedFiles files(DelphiVersionTable::Row(DelphiXE2), m_host);
     EXPECT_EQ(files.Count(), 0);
 }
 

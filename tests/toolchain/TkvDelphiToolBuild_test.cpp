@@ -36,7 +36,7 @@ protected:
 
     std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version)
     {
-        auto t = std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.mapper());
+        auto t = std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.host());
         EXPECT_EQ(t->ErrorInfo(), QString());
         t->SetOnTextCallBack([this](const QString &line) { m_lines << line; });
         t->SetOnCommandComplete([this](const QStringList &, const QStringList &, bool) { ++m_completions; });

@@ -1,7 +1,6 @@
 #include "toolchain/TkvDelphiTool.h"
 
-#include "platform/RegistryBackend.h"
-#include "platform/WineRegistryBackend.h"
+#include "tests/support/ScopedEnv.h"
 #include "toolchain/TkvRegistryRoot.h"
 
 #include <QDir>
@@ -25,18 +24,6 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_prefix = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/demo-prefix");
-        m_savedCommonDir = qgetenv("BDSCOMMONDIR");
-        m_hadCommonDir = qEnvironmentVariableIsSet("BDSCOMMONDIR");
-        qputenv("BDSCOMMONDIR", kCommonDir.toUtf8());
-    }
-
-    void TearDown() override
-    {
-        RegistryBackend::setCurrent(nullptr);
-        if (m_hadCommonDir)
-            qputenv("BDSCOMMONDIR", m_savedCommonDir);
-        else
-            qunsetenv("BDSCOMMONDIR");
     }
 
     int runDemoEnv(const QStringList &arguments, QString *errors = nullptr)
@@ -50,11 +37,12 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version)
+    // A fresh context for each use, as the program makes one when it starts.
+    std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version) const
     {
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(m_prefix + QStringLiteral("/user.reg")));
-        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), WinePathMapper(m_prefix));
+        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), HostContext::forPrefix(m_prefix));
     }
+    TkvRegistryRoot registry() const { return TkvRegistryRoot(HostContext::forPrefix(m_prefix)->registry()); }
 
     QByteArray readFile(const QString &path)
     {
@@ -62,10 +50,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    ScopedEnv m_commonDir{"BDSCOMMONDIR", kCommonDir.toUtf8()};
     QTemporaryDir m_dir;
     QString m_prefix;
-    QByteArray m_savedCommonDir;
-    bool m_hadCommonDir = false;
 };
 
 TEST_F(DemoPrefixTest, InstallsDelphi7AndXE2AndABrokenDelphi2009)
@@ -96,7 +83,7 @@ TEST_F(DemoPrefixTest, InstallsDelphi7AndXE2AndABrokenDelphi2009)
     EXPECT_EQ(d2009->ErrorInfo(), QStringLiteral(u"读取Bin文件夹路径失败."));
 
     // Versions that the demo does not install have no key.
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root = registry();
     EXPECT_TRUE(root.KeyExists(DelphiVersionTable::Row(Delphi7).RootKey));
     EXPECT_FALSE(root.KeyExists(DelphiVersionTable::Row(DelphiXE5).RootKey));
 
@@ -130,11 +117,9 @@ TEST_F(DemoPrefixTest, RunningAgainRefreshesTheDemo)
     ASSERT_EQ(runDemoEnv({m_prefix}), 0);
     const QString d7Key = DelphiVersionTable::Row(Delphi7).RootKey;
     {
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(m_prefix + QStringLiteral("/user.reg")));
-        const TkvRegistryRoot root;
-        root.OpenKey(d7Key + QStringLiteral("\\Known Packages"))->SetStrValue(QStringLiteral("C:\\Extra.bpl"), QStringLiteral("Extra"));
-        root.OpenKey(d7Key + QStringLiteral("\\Closed Files"))->ValueDelete(QStringLiteral("File_0"));
-        RegistryBackend::setCurrent(nullptr);
+        const TkvRegistryRoot root = registry();
+        ASSERT_TRUE(root.OpenKey(d7Key + QStringLiteral("\\Known Packages"))->SetStrValue(QStringLiteral("C:\\Extra.bpl"), QStringLiteral("Extra")));
+        ASSERT_TRUE(root.OpenKey(d7Key + QStringLiteral("\\Closed Files"))->ValueDelete(QStringLiteral("File_0")));
     }
     const WinePathMapper paths(m_prefix);
     ASSERT_TRUE(QDir(paths.toHost(QStringLiteral("C:\\Program Files\\CodeGear\\RAD Studio\\6.0\\Bin"))).mkpath(QStringLiteral(".")));
@@ -143,7 +128,7 @@ TEST_F(DemoPrefixTest, RunningAgainRefreshesTheDemo)
     ASSERT_EQ(runDemoEnv({m_prefix}), 0);
     EXPECT_TRUE(paths.fileExists(QStringLiteral("C:\\Projects\\DemoApp\\Tally.pas")));
     EXPECT_FALSE(tool(Delphi2009)->ErrorInfo().isEmpty()); // its Bin folder is gone again
-    const TkvRegistryRoot root;
+    const TkvRegistryRoot root = registry();
     EXPECT_EQ(root.OpenKey(d7Key + QStringLiteral("\\Known Packages"))->GetNames().size(), 3);
     EXPECT_EQ(root.OpenKey(d7Key + QStringLiteral("\\Closed Files"))->GetStrValue(QStringLiteral("File_0")),
               QStringLiteral("C:\\Projects\\DemoApp\\Greeting.pas"));

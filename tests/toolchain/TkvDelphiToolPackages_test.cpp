@@ -1,5 +1,6 @@
 #include "platform/CodePageSettings.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/CodePageGuard.h"
 #include "tests/support/TestPrefix.h"
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/TkvDelphiTool.h"
@@ -47,9 +48,9 @@ protected:
 
     std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version) const
     {
-        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.mapper());
+        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_prefix.host());
     }
-    static IkvRegistryKeyPtr key(const QString &path) { return TkvRegistryRoot().OpenKey(path); }
+    IkvRegistryKeyPtr key(const QString &path) const { return TkvRegistryRoot(m_prefix.host()->registry()).OpenKey(path); }
     static QStringList packageFiles(const TkvDelphiTool &t)
     {
         QStringList files;
@@ -90,7 +91,7 @@ TEST_F(TkvDelphiToolPackagesTest, AddingAPackageTwiceGivesTwoRecordsAndOneValue)
 
 TEST_F(TkvDelphiToolPackagesTest, RecordsHoldNamesAsTheAnsiCodePageDoes)
 {
-    CodePageSettings::setAnsiCodePage(1252);
+    const CodePageGuard pages(1252);
     const QString name = QStringLiteral(u"C:\\Bpl\\Über无.bpl");
     m_prefix.writeFile(name, "MZ");
     const auto t = tool(DelphiXE2);
@@ -98,10 +99,11 @@ TEST_F(TkvDelphiToolPackagesTest, RecordsHoldNamesAsTheAnsiCodePageDoes)
     EXPECT_EQ(t->Packages(1).Filename, QStringLiteral(u"C:\\Bpl\\Über?.bpl"));
     EXPECT_EQ(t->Packages(1).Description, QStringLiteral(u"Paket ?"));
     // Removing by the record deletes the converted name, so the real value stays.
-    t->RemovePackage(1);
+    QString why;
+    EXPECT_FALSE(t->RemovePackage(1, &why));
+    EXPECT_TRUE(why.contains("does not exist")) << why.toStdString();
     EXPECT_EQ(t->PackagesCount(), 1);
     EXPECT_TRUE(key(kXe2 + "\\Known Packages")->ValueExists(name));
-    CodePageSettings::reset();
 }
 
 TEST_F(TkvDelphiToolPackagesTest, UnInstallReportsOnlyTheCacheEntry)
@@ -116,7 +118,7 @@ TEST_F(TkvDelphiToolPackagesTest, UnInstallReportsOnlyTheCacheEntry)
     EXPECT_EQ(packageFiles(*t), QStringList({"C:\\Bpl\\Old.bpl", "C:\\Bpl\\Cached.bpl"}));
 
     EXPECT_TRUE(t->UnInstall(QStringLiteral("C:\\Bpl\\Cached.bpl")));
-    EXPECT_FALSE(TkvRegistryRoot().KeyExists(kXe2 + "\\Package Cache\\Cached.bpl"));
+    EXPECT_FALSE(TkvRegistryRoot(m_prefix.host()->registry()).KeyExists(kXe2 + "\\Package Cache\\Cached.bpl"));
 
     // A file that is gone: only its value goes, the list stays.
     EXPECT_TRUE(t->UnInstall(QStringLiteral("C:\\Bpl\\Old.bpl")));

@@ -1,7 +1,6 @@
 #include "toolchain/TkvDelphiTool.h"
 
-#include "platform/RegistryBackend.h"
-#include "platform/WineRegistryBackend.h"
+#include "tests/support/ScopedEnv.h"
 #include "toolchain/KvTextHelpers.h"
 
 #include <QDir>
@@ -30,19 +29,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), m_prefix + QStringLiteral("/dosdevices/c:")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZEMBLAR_TEST_DATA "/ide/installed.reg"), m_prefix + QStringLiteral("/user.reg")));
         QFile::setPermissions(m_prefix + QStringLiteral("/user.reg"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(m_prefix + QStringLiteral("/user.reg")));
-        if (qEnvironmentVariableIsSet("BDSCOMMONDIR"))
-            m_savedCommonDir = qgetenv("BDSCOMMONDIR");
-        qunsetenv("BDSCOMMONDIR");
-    }
-
-    void TearDown() override
-    {
-        RegistryBackend::setCurrent(nullptr);
-        if (m_savedCommonDir)
-            qputenv("BDSCOMMONDIR", *m_savedCommonDir);
-        else
-            qunsetenv("BDSCOMMONDIR");
+        m_host = HostContext::forPrefix(m_prefix);
     }
 
     // Folders on drive C:, written with forward slashes.
@@ -54,12 +41,13 @@ protected:
 
     std::unique_ptr<TkvDelphiTool> tool(TDelphiVersion version) const
     {
-        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), WinePathMapper(m_prefix));
+        return std::make_unique<TkvDelphiTool>(DelphiVersionTable::Row(version), m_host);
     }
 
+    ScopedEnv m_commonDir{"BDSCOMMONDIR"};
     QTemporaryDir m_dir;
     QString m_prefix;
-    std::optional<QByteArray> m_savedCommonDir;
+    HostContextPtr m_host;
 };
 
 // Exposes the protected error helper.
@@ -231,7 +219,7 @@ TEST_F(TkvDelphiToolTest, OutputSettersKeepOnlyTheFirstTrailingBackslash)
 TEST_F(TkvDelphiToolTest, SetErrorReportsTheMessageOfItsCode)
 {
     makeFolders({"RS/10.0/Bin"});
-    ErrorProbe probe(DelphiVersionTable::Row(DelphiXE3), WinePathMapper(m_prefix));
+    ErrorProbe probe(DelphiVersionTable::Row(DelphiXE3), m_host);
     std::vector<std::pair<int, QString>> seen;
     probe.SetOnErrorCode([&](std::int32_t code, const QString &info) { seen.emplace_back(code, info); });
 

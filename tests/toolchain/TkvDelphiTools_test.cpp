@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TkvDelphiToolsTest, KeepsReadableVersionsAndReportsTheRestOnceLoaded)
 {
-    TkvDelphiTools tools(m_prefix.mapper());
+    TkvDelphiTools tools(m_prefix.host());
     EXPECT_EQ(tools.DelphiToolCount(), 2);
     EXPECT_EQ(tools.VersionNames(), QStringLiteral("Delphi 7,Delphi XE2"));
     EXPECT_EQ(tools.DelphiTools(1)->Version(), DelphiXE2);
@@ -60,7 +60,7 @@ TEST_F(TkvDelphiToolsTest, KeepsReadableVersionsAndReportsTheRestOnceLoaded)
 
 TEST_F(TkvDelphiToolsTest, SelectionRules)
 {
-    TkvDelphiTools tools(m_prefix.mapper());
+    TkvDelphiTools tools(m_prefix.host());
     EXPECT_FALSE(tools.Build()); // nothing selected
     tools.SetBplOutput(QStringLiteral("C:\\X"));
     EXPECT_EQ(tools.BplOutput(), QString());
@@ -87,7 +87,7 @@ TEST_F(TkvDelphiToolsTest, SelectionRules)
 
 TEST_F(TkvDelphiToolsTest, BuildUsesTheComponentsOptionsAndRelaysEvents)
 {
-    TkvDelphiTools tools(m_prefix.mapper());
+    TkvDelphiTools tools(m_prefix.host());
     QStringList events;
     tools.SetOnBuildBefore([&](TkvDelphiTool *tool) {
         events << "before";
@@ -109,7 +109,7 @@ TEST_F(TkvDelphiToolsTest, BuildUsesTheComponentsOptionsAndRelaysEvents)
 
 TEST_F(TkvDelphiToolsTest, ErrorsCarryTheSelectedVersionAndInstallFiresNoBuildEvents)
 {
-    TkvDelphiTools tools(m_prefix.mapper());
+    TkvDelphiTools tools(m_prefix.host());
     std::vector<CreateError> errors;
     int buildEvents = 0;
     tools.SetOnExecuteError([&](TDelphiVersion v, const QString &name, std::int32_t code, const QString &info) {
@@ -124,15 +124,51 @@ TEST_F(TkvDelphiToolsTest, ErrorsCarryTheSelectedVersionAndInstallFiresNoBuildEv
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], (CreateError{DelphiXE2, "Delphi XE2", 4, QStringLiteral(u"工程文件不存在.")}));
 
-    EXPECT_FALSE(tools.AddPackage(QStringLiteral("C:\\none.bpl"), QString()));
+    // Each refusal says why, for the window to show.
+    QString why;
+    EXPECT_FALSE(tools.AddPackage(QStringLiteral("C:\\none.bpl"), QString(), &why));
+    EXPECT_EQ(why, QStringLiteral("The package file C:\\none.bpl does not exist"));
     tools.SetBuildTargetVersion(VersionUnknown);
-    EXPECT_FALSE(tools.UnInstall(QStringLiteral("C:\\none.bpl")));
+    EXPECT_FALSE(tools.UnInstall(QStringLiteral("C:\\none.bpl"), &why));
+    EXPECT_EQ(why, QStringLiteral("No Delphi version is selected"));
+}
+
+TEST(TkvDelphiToolsPrefixesTest, TwoPrefixesSideBySideEachUseTheirOwnPathsAndRegistry)
+{
+    TestPrefix first(R"([Software\\Borland\\Delphi\\7.0] 1702339200
+"RootDir"="C:\\D7\\"
+)");
+    TestPrefix second(R"([Software\\Borland\\Delphi\\7.0] 1702339200
+"RootDir"="D:\\Delphi 7\\"
+)");
+    first.makeFolder(QStringLiteral("C:\\D7\\Bin"));
+    second.makeFolder(QStringLiteral("D:\\Delphi 7\\Bin"));
+    // The same Windows path names a package only in the first prefix.
+    first.writeFile(QStringLiteral("C:\\Bpl\\Mine.bpl"), "MZ");
+
+    TkvDelphiTools firstTools(first.host());
+    // A caller with only a path mapper gets that prefix's own registry too.
+    TkvDelphiTools secondTools(second.mapper());
+    ASSERT_EQ(firstTools.DelphiToolCount(), 1);
+    ASSERT_EQ(secondTools.DelphiToolCount(), 1);
+    TkvDelphiTool *firstD7 = firstTools.DelphiTools(0);
+    TkvDelphiTool *secondD7 = secondTools.DelphiTools(0);
+    EXPECT_EQ(firstD7->BinDir(), QStringLiteral("C:\\D7\\Bin\\"));
+    EXPECT_EQ(secondD7->BinDir(), QStringLiteral("D:\\Delphi 7\\Bin\\"));
+
+    QString why;
+    EXPECT_TRUE(firstD7->AddPackage(QStringLiteral("C:\\Bpl\\Mine.bpl"), QStringLiteral("Mine"), &why)) << why.toStdString();
+    EXPECT_FALSE(secondD7->AddPackage(QStringLiteral("C:\\Bpl\\Mine.bpl"), QStringLiteral("Mine"), &why));
+    EXPECT_EQ(why, QStringLiteral("The package file C:\\Bpl\\Mine.bpl does not exist"));
+    const QString known = QStringLiteral("Software\\Borland\\Delphi\\7.0\\Known Packages");
+    EXPECT_TRUE(first.registry().value(known, QStringLiteral("C:\\Bpl\\Mine.bpl")));
+    EXPECT_FALSE(second.registry().keyExists(known));
 }
 
 TEST(TkvDelphiToolsEmptyTest, NoInstalledVersion)
 {
     TestPrefix prefix;
-    TkvDelphiTools tools(prefix.mapper());
+    TkvDelphiTools tools(prefix.host());
     EXPECT_EQ(tools.DelphiToolCount(), 0);
     EXPECT_EQ(tools.VersionNames(), QString());
     tools.SetBuildTargetVersion(Delphi7);

@@ -1,4 +1,3 @@
-#include "platform/RegistryBackend.h"
 #include "platform/WineRegistryBackend.h"
 #include "toolchain/TkvRegistryKey.h"
 #include "toolchain/TkvRegistryRoot.h"
@@ -43,9 +42,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(UserReg);
         file.close();
-        RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(userReg()));
     }
-    void TearDown() override { RegistryBackend::setCurrent(nullptr); }
 
     QString userReg() const { return m_prefix.filePath("user.reg"); }
     QByteArray readUserReg() const
@@ -55,7 +52,8 @@ protected:
     }
 
     QTemporaryDir m_prefix;
-    TkvRegistryRoot m_root;
+    std::shared_ptr<WineRegistryBackend> m_backend = std::make_shared<WineRegistryBackend>(userReg());
+    TkvRegistryRoot m_root{m_backend};
 };
 
 } // namespace
@@ -102,9 +100,9 @@ TEST_F(TkvRegistryTest, WritingToAMissingKeyCreatesIt)
     const QString experts = Delphi7 + "\\Experts";
     EXPECT_FALSE(m_root.KeyExists(experts));
     const IkvRegistryKeyPtr key = m_root.OpenKey(experts);
-    key->SetStrValue("MyExpert", "C:\\Experts\\My.dll");
-    key->SetIntValue("Flags", -2);
-    key->SetBinValue("Blob", QByteArray("\x00\xff", 2));
+    EXPECT_TRUE(key->SetStrValue("MyExpert", "C:\\Experts\\My.dll"));
+    EXPECT_TRUE(key->SetIntValue("Flags", -2));
+    EXPECT_TRUE(key->SetBinValue("Blob", QByteArray("\x00\xff", 2)));
 
     EXPECT_TRUE(m_root.KeyExists("software\\borland\\delphi\\7.0\\EXPERTS"));
     EXPECT_EQ(key->GetNames(), QStringList({"Blob", "Flags", "MyExpert"}));
@@ -113,10 +111,9 @@ TEST_F(TkvRegistryTest, WritingToAMissingKeyCreatesIt)
     EXPECT_EQ(key->GetBinValue("Blob"), QByteArray("\x00\xff", 2));
     EXPECT_TRUE(readUserReg().contains("[Software\\\\Borland\\\\Delphi\\\\7.0\\\\Experts] "));
     EXPECT_TRUE(readUserReg().contains("\"Flags\"=dword:fffffffe\n\"MyExpert\"=\"C:\\\\Experts\\\\My.dll\"\n"));
-    EXPECT_TRUE(RegistryBackend::current()->lastError().isEmpty());
 
     // A second key object on the same key sees the same values.
-    TkvRegistryKey other(RegistryHive::CurrentUser, experts.toUpper());
+    TkvRegistryKey other(m_backend, RegistryHive::CurrentUser, experts.toUpper());
     EXPECT_EQ(other.GetIntValue("flags"), -2);
 }
 
@@ -148,7 +145,7 @@ TEST_F(TkvRegistryTest, ClearValueEmptiesTheKeyButKeepsIt)
     EXPECT_EQ(m_root.OpenKey(Delphi7 + "\\Known Packages")->GetNames().size(), 1);
 }
 
-TEST_F(TkvRegistryTest, FailedWritesShowInTheBackendsLastError)
+TEST_F(TkvRegistryTest, FailedWritesReturnTheirReason)
 {
     QFile file(userReg());
     ASSERT_TRUE(file.open(QIODevice::Append));
@@ -157,8 +154,31 @@ TEST_F(TkvRegistryTest, FailedWritesShowInTheBackendsLastError)
     const QByteArray damaged = readUserReg();
 
     const IkvRegistryKeyPtr key = m_root.OpenKey(Delphi7);
-    key->SetStrValue("Number", "6");
-    EXPECT_TRUE(RegistryBackend::current()->lastError().contains("could not be read completely"));
+    const RegistryResult result = key->SetStrValue("Number", "6");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.error().contains("could not be read completely")) << result.error().toStdString();
     EXPECT_EQ(key->GetStrValue("Number"), "5");
     EXPECT_EQ(readUserReg(), damaged);
+}
+
+TEST_F(TkvRegistryTest, AKeyObjectLooksAtTheFileOnceAndANewOneSeesLaterChanges)
+{
+    const IkvRegistryKeyPtr opened = m_root.OpenKey(Delphi7);
+    ASSERT_EQ(opened->GetStrValue("Number"), "5");
+
+    // Another program changes user.reg.
+    QByteArray changed = UserReg;
+    changed.replace("\"Number\"=\"5\"", "\"Number\"=\"6\"");
+    QFile file(userReg());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(changed);
+    file.close();
+
+    // Reading a key's values checks the file once, when the key object first reads.
+    EXPECT_EQ(opened->GetStrValue("Number"), "5");
+    EXPECT_EQ(m_root.OpenKey(Delphi7)->GetStrValue("Number"), "6");
+    // A change through the old object is made on the file as it is now.
+    EXPECT_TRUE(opened->SetStrValue("Added", "1"));
+    EXPECT_EQ(opened->GetStrValue("Number"), "6");
+    EXPECT_EQ(opened->GetStrValue("Added"), "1");
 }

@@ -36,7 +36,7 @@ TEST(TkvThreadBuildTest, BuildOnTheWorkerDeliversLinesToTheUiThreadInOrder)
     prefix.writeFile(QStringLiteral("C:\\XE2\\Bin\\DCC32.EXE"), "#!/bin/sh\nfor i in $(seq 1 200); do echo \"Unit$i.pas($i)\"; done\necho '200 lines, 0.01 seconds, 10 bytes code, 10 bytes data.'\n", true);
     prefix.writeFile(QStringLiteral("D:\\App\\App.dpr"), "program App;\nbegin\nend.\n");
 
-    TkvDelphiTools tools(prefix.mapper());
+    TkvDelphiTools tools(prefix.host());
     tools.SetBuildTargetVersion(DelphiXE2);
     tools.SetProjectFile(QStringLiteral("D:\\App\\App.dpr"));
 

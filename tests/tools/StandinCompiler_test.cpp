@@ -1,3 +1,4 @@
+#include "platform/CodePageSettings.h"
 #include "toolchain/PeResourceReader.h"
 
 #include <QDir>

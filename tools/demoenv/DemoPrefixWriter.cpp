@@ -4,7 +4,6 @@
 #include "DemoSampleProjects.h"
 
 #include "platform/AtomicFileWriter.h"
-#include "platform/RegistryBackend.h"
 #include "platform/WinePathMapper.h"
 #include "platform/WineRegistryBackend.h"
 #include "toolchain/TkvRegistryRoot.h"
@@ -36,22 +35,6 @@ const char *const kBinReadme =
     "Zemblar starts the command-line compilers from here: DCC32.EXE, DCC64.EXE and\n"
     "DCCOSX.EXE, and the resource compiler brcc32.exe. The demo's stand-in tools are\n"
     "placed in this folder under those names.\n";
-
-// Restores the registry backend the process had before, whatever happens.
-class BackendScope
-{
-public:
-    explicit BackendScope(std::shared_ptr<RegistryBackend> backend) : m_saved(RegistryBackend::current())
-    {
-        RegistryBackend::setCurrent(std::move(backend));
-    }
-    ~BackendScope() { RegistryBackend::setCurrent(m_saved); }
-    BackendScope(const BackendScope &) = delete;
-    BackendScope &operator=(const BackendScope &) = delete;
-
-private:
-    std::shared_ptr<RegistryBackend> m_saved;
-};
 
 } // namespace
 
@@ -159,28 +142,18 @@ bool DemoPrefixWriter::installStandins(const WinePathMapper &paths, const QStrin
 
 bool DemoPrefixWriter::writeRegistry(QString *error) const
 {
-    const auto backend = std::make_shared<WineRegistryBackend>(m_folder + QStringLiteral("/user.reg"));
-    const BackendScope scope(backend);
-    const TkvRegistryRoot root(RegistryHive::CurrentUser);
-    const auto failed = [&](const QString &what) {
-        const QString reason = backend->lastError();
-        return reason.isEmpty() ? false : fail(error, QStringLiteral("%1: %2").arg(what, reason));
-    };
+    const TkvRegistryRoot root(std::make_shared<WineRegistryBackend>(m_folder + QStringLiteral("/user.reg")));
 
     // Values the user added to the demo (packages, experts, reopen entries) go, so
     // that the demo starts over each time.
     for (const QString &key : DemoInstallations::keys()) {
-        const IkvRegistryKeyPtr handle = root.OpenKey(key);
-        for (const QString &name : handle->GetNames()) {
-            if (!handle->ValueDelete(name))
-                return fail(error, QStringLiteral("Cannot clear %1: %2").arg(key, backend->lastError()));
-        }
+        if (const RegistryResult cleared = root.OpenKey(key)->ClearValue(); !cleared)
+            return fail(error, QStringLiteral("Cannot clear %1: %2").arg(key, cleared.error()));
     }
     for (const DemoInstallations::Installation &ide : DemoInstallations::all()) {
         for (const DemoInstallations::Value &value : ide.values) {
-            root.OpenKey(value.key)->SetStrValue(value.name, value.data);
-            if (failed(QStringLiteral("Cannot write %1\\%2").arg(value.key, value.name)))
-                return false;
+            if (const RegistryResult written = root.OpenKey(value.key)->SetStrValue(value.name, value.data); !written)
+                return fail(error, QStringLiteral("Cannot write %1\\%2: %3").arg(value.key, value.name, written.error()));
         }
     }
     return true;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class RegistryBackend;
 class WinePathMapper;
 
 // Writes a Wine-style prefix with demo IDE installations and sample projects into

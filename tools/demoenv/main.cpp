@@ -8,7 +8,6 @@
 #include "DemoInstallations.h"
 #include "DemoPrefixWriter.h"
 
-#include "platform/RegistryBackend.h"
 #include "platform/WineRegistryBackend.h"
 #include "toolchain/DelphiVersionTable.h"
 #include "toolchain/TkvRegistryRoot.h"
@@ -42,8 +41,7 @@ bool hasDelphi(const QString &prefix)
 {
     auto backend = std::make_shared<WineRegistryBackend>(prefix + QStringLiteral("/user.reg"));
     backend->setWarningHandler([](const QString &) {});
-    RegistryBackend::setCurrent(backend);
-    const TkvRegistryRoot root(RegistryHive::CurrentUser);
+    const TkvRegistryRoot root(backend);
     for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
         if (root.KeyExists(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)).RootKey))
             return true;
