@@ -240,6 +240,8 @@ bool ConsoleProcess::run()
     QStringList environment;
     if (qEnvironmentVariableIsEmpty("WINEDEBUG"))
         environment << QStringLiteral("WINEDEBUG=-all");
+    if (!m_winePrefix.isEmpty())
+        environment << QStringLiteral("WINEPREFIX=") + m_winePrefix;
 
     ChildProcess child;
     if (!child.start(argumentsFor(info.absoluteFilePath(), m_commandLine), m_workingDirectory, environment)) {

@@ -29,6 +29,8 @@ public:
     // The code page the program writes its output in; unless set, the OEM code
     // page of the locale, which a console program under Wine writes.
     void setOutputCodePage(int codePage) { m_codePage = codePage; }
+    // The Wine prefix the program runs in (WINEPREFIX of the child); empty: ours.
+    void setWinePrefix(const QString &prefix) { m_winePrefix = prefix; }
     // Told each output line, trimmed of characters up to U+0020, never empty.
     void setLineReceiver(LineReceiver receiver) { m_receiver = std::move(receiver); }
 
@@ -69,6 +71,7 @@ private:
     QString m_program;
     QString m_commandLine;
     QString m_workingDirectory;
+    QString m_winePrefix;
     int m_codePage;
     LineReceiver m_receiver;
     QStringList m_outputLines;

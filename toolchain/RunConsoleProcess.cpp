@@ -15,6 +15,8 @@ bool RunConsoleProcess(const QString &AppExe, const QString &CommandLine, QStrin
                        const QString &CurrentDirectory, const WinePathMapper &paths)
 {
     ConsoleProcess process(HostPathOf(AppExe, paths), CommandLine);
+    // Wine must run in the prefix whose paths and registry the tool uses.
+    process.setWinePrefix(paths.prefix());
     if (!CurrentDirectory.isEmpty()) {
         const QString folder = HostPathOf(CurrentDirectory, paths);
         // A folder outside every drive cannot be entered: the start fails.

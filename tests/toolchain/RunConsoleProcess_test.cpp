@@ -1,6 +1,7 @@
 #include "toolchain/RunConsoleProcess.h"
 
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ShellScript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,6 +41,16 @@ TEST(RunConsoleProcessTest, ToolTextArrivesWholeInLocalesWhosePagesDifferOrAgree
         EXPECT_TRUE(out.contains(warning));
         EXPECT_TRUE(errors.contains(c.text)) << errors.join(QLatin1Char('|')).toStdString();
     }
+}
+
+TEST(RunConsoleProcessTest, TheToolRunsInThePrefixItsPathsComeFrom)
+{
+    QTemporaryDir dir, prefix;
+    const ScopedEnv ours("WINEPREFIX", "/nonexistent/other-prefix");
+    const QString tool = writeShellScript(dir.filePath(QStringLiteral("tool")), "echo \"prefix=$WINEPREFIX\"");
+    QStringList out;
+    ASSERT_TRUE(RunConsoleProcess(tool, QString(), &out, nullptr, {}, QString(), WinePathMapper(prefix.path())));
+    EXPECT_EQ(out.value(0), QStringLiteral("prefix=") + prefix.path());
 }
 
 } // namespace
