@@ -40,6 +40,7 @@ QColor colour(const Skins::TColours &colours, const char *role)
 } // namespace
 
 const QString Skins::SystemSkin = QStringLiteral("System");
+const QColor Skins::SystemLogBase = QColor(0x10, 0x14, 0x18);
 
 bool Skins::IsSystem(const QString &Name)
 {
@@ -124,24 +125,30 @@ bool ApplySkin(const QString &Name, QString *Error)
 {
     if (systemStyleName().isEmpty())
         systemStyleName() = QApplication::style()->name();
-    if (Skins::IsSystem(Name)) {
-        qApp->setStyleSheet(QString());
-        QApplication::setStyle(systemStyleName());
-        QApplication::setPalette(QApplication::style()->standardPalette());
-        currentSkin() = Skins::SystemSkin;
-        return true;
-    }
-    const Skins::TColours colours = Skins::Colours(Name);
-    if (colours.isEmpty()) {
+    const bool system = Skins::IsSystem(Name);
+    const Skins::TColours colours = system ? Skins::TColours() : Skins::Colours(Name);
+    if (!system && colours.isEmpty()) {
         if (Error)
             *Error = QStringLiteral("Style \"%1\" not found.").arg(Name);
         return false;
     }
-    if (QApplication::style()->name() != QLatin1String("fusion"))
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(Skins::Palette(colours));
-    qApp->setStyleSheet(Skins::StyleSheet(colours));
-    currentSkin() = Name;
+    // The old sheet goes first, so that the widgets give back what it set
+    // before the new palette arrives; then the new sheet is laid over it.
+    qApp->setStyleSheet(QString());
+    const QString styleName = system ? systemStyleName() : QStringLiteral("Fusion");
+    if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(styleName));
+    if (system) {
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        // The log's colours are made for a dark pane, in the platform's look too.
+        qApp->setStyleSheet(QStringLiteral("QPlainTextEdit#DccOutput, QPlainTextEdit#DCCOptions, "
+                                           "QPlainTextEdit#DefaultDCCOptions { background-color: %1; }")
+                                .arg(Skins::SystemLogBase.name()));
+    } else {
+        QApplication::setPalette(Skins::Palette(colours));
+        qApp->setStyleSheet(Skins::StyleSheet(colours));
+    }
+    currentSkin() = system ? Skins::SystemSkin : Name;
     return true;
 }
 

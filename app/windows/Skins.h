@@ -21,6 +21,8 @@ public:
     // The platform's own look; "Windows" names it too, as settings written on
     // Windows do.
     static const QString SystemSkin;
+    // The log pane's background in the system style.
+    static const QColor SystemLogBase;
 
     // The system style first, then the carried styles by name.
     static QStringList Names();

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QWidget>
 
 TMenuController::TMenuController(QWidget *Owner) : QObject(Owner), m_owner(Owner) {}
@@ -28,11 +27,8 @@ void TMenuController::SetMenuItems(bool AllMenus)
             menus << bar;
         for (QMenu *menu : m_owner->findChildren<QMenu *>())
             menus << menu;
-        for (QWidget *menu : menus) {
+        for (QWidget *menu : menus)
             menu->setProperty("kvMenu", true);
-            menu->style()->unpolish(menu);
-            menu->style()->polish(menu);
-        }
         return;
     }
     for (QMenu *menu : m_owner->findChildren<QMenu *>()) {

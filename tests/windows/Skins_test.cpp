@@ -69,6 +69,8 @@ TEST(SkinsTest, EveryTextIsReadableInEveryStyle)
         for (int value : logColours)
             EXPECT_GE(contrast(ColorOfValue(value), colours.value(QStringLiteral("LogBase"))), 4.5) << value;
     }
+    for (int value : logColours)
+        EXPECT_GE(contrast(ColorOfValue(value), Skins::SystemLogBase), 4.5) << "system style, " << value;
 }
 
 TEST(SkinsTest, EachStyleLooksDifferent)
@@ -101,7 +103,7 @@ TEST(SkinsTest, ApplyingAStyleAndAnUnknownName)
     // "Windows", as settings written on Windows name it, is the system style.
     ASSERT_TRUE(ApplySkin(QStringLiteral("Windows")));
     EXPECT_EQ(Skins::Current(), Skins::SystemSkin);
-    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_FALSE(qApp->styleSheet().contains(QStringLiteral("QMenu")));
 }
 
 } // namespace
