@@ -2,6 +2,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "components/TkvLabeledEdit.h"
 #include "platform/EConvertError.h"
@@ -9,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -36,11 +36,6 @@ const CheckRow kChecks[] = {
 const char16_t *const kColourEntries[] = {u"DCC命令参数显示,色彩",   u"DCC输出信息默认,色彩",
                                           u"DCC输出信息警告,色彩",   u"DCC输出信息错误,色彩",
                                           u"DCC输出信息致命错误,色彩", u"DCC输出信息完成,色彩"};
-
-QString colourSheet(int value)
-{
-    return QStringLiteral("color: %1;").arg(ColorOfValue(value).name());
-}
 
 } // namespace
 
@@ -75,8 +70,9 @@ void SettingsPanel::BuildSearchPaths()
     }
     RzLine = new QFrame(Gb_DefaultSearchPath);
     RzLine->setObjectName(QStringLiteral("RzLine"));
-    RzLine->setGeometry(6, 96, 356, 1);
-    RzLine->setStyleSheet(QStringLiteral("border-top: 1px dotted palette(mid); background: transparent;"));
+    RzLine->setGeometry(6, 95, 356, 2);
+    RzLine->setFrameShape(QFrame::HLine);
+    RzLine->setFrameShadow(QFrame::Sunken);
 }
 
 void SettingsPanel::BuildCheckBoxes()
@@ -97,10 +93,8 @@ void SettingsPanel::BuildOptions()
     Gb_Dccoptions = new QGroupBox(QStringLiteral(u"默认DCC命令参数"), this);
     Gb_Dccoptions->setObjectName(QStringLiteral("Gb_Dccoptions"));
     Gb_Dccoptions->setGeometry(0, 192, 368, 84);
-    DefaultDCCOptions = new QPlainTextEdit(Gb_Dccoptions);
-    DefaultDCCOptions->setObjectName(QStringLiteral("DefaultDCCOptions"));
+    DefaultDCCOptions = new CodePane(QStringLiteral("DefaultDCCOptions"), Gb_Dccoptions);
     DefaultDCCOptions->setGeometry(6, 18, 356, 60);
-    DefaultDCCOptions->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(DefaultDCCOptions, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = DefaultDCCOptions->toPlainText();
         m_ctx.Settings().SetDefaultDccOptions(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
@@ -115,6 +109,8 @@ void SettingsPanel::BuildColours()
     Panel_OutColor = new QFrame(Gb_OutColor);
     Panel_OutColor->setObjectName(QStringLiteral("Panel_OutColor"));
     Panel_OutColor->setGeometry(8, 20, 30, 30);
+    Panel_OutColor->setFrameShape(QFrame::Box);
+    Panel_OutColor->setAutoFillBackground(true);
     Btn_SelectColor = new QPushButton(QStringLiteral(u"选色"), Gb_OutColor);
     Btn_SelectColor->setObjectName(QStringLiteral("Btn_SelectColor"));
     Btn_SelectColor->setGeometry(46, 24, 50, 22);
@@ -145,10 +141,7 @@ void SettingsPanel::Refresh()
     const QString lines = settings.DefaultDccOptions().join(QLatin1Char('\n'));
     if (DefaultDCCOptions->toPlainText() != lines)
         DefaultDCCOptions->setPlainText(lines);
-    if (settings.DccOptionsColour() != m_dccColour) {
-        m_dccColour = settings.DccOptionsColour();
-        DefaultDCCOptions->setStyleSheet(colourSheet(m_dccColour));
-    }
+    DefaultDCCOptions->SetTextColor(ColorOfValue(settings.DccOptionsColour()));
 }
 
 void SettingsPanel::CheckBoxEvent(int Tag, bool Checked)
@@ -164,9 +157,9 @@ void SettingsPanel::ResetSwatch()
 void SettingsPanel::SetSwatch(int colour)
 {
     m_swatch = colour;
-    Panel_OutColor->setStyleSheet(QStringLiteral("QFrame#Panel_OutColor { background-color: %1; border: 1px solid "
-                                                 "palette(mid); }")
-                                      .arg(ColorOfValue(colour).name()));
+    QPalette swatch = Panel_OutColor->palette();
+    swatch.setColor(QPalette::Window, ColorOfValue(colour));
+    Panel_OutColor->setPalette(swatch);
 }
 
 // The swatch shows the colour the entry stands for now: the stored one, or the

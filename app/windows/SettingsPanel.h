@@ -5,11 +5,11 @@
 #include <array>
 
 class AppContext;
+class CodePane;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
-class QPlainTextEdit;
 class QPushButton;
 class TkvLabeledEdit;
 
@@ -35,7 +35,7 @@ public:
     // Ck_AddScopeNames, Ck_Delete_Temporary_Files, ck_SearchPathAll.
     std::array<QCheckBox *, 7> CheckBoxes{};
     QGroupBox *Gb_Dccoptions;
-    QPlainTextEdit *DefaultDCCOptions;
+    CodePane *DefaultDCCOptions;
     QGroupBox *Gb_OutColor;
     QFrame *Panel_OutColor;
     QPushButton *Btn_SelectColor;
@@ -56,5 +56,4 @@ private:
 
     AppContext &m_ctx;
     int m_swatch = 0;
-    int m_dccColour = -1; // the colour the options field shows
 };

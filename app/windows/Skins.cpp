@@ -19,6 +19,12 @@ QString &currentSkin()
     return name;
 }
 
+QColor &currentLogBase()
+{
+    static QColor colour = Skins::SystemLogBase;
+    return colour;
+}
+
 // The platform's style, remembered before the first carried style replaces it.
 QString &systemStyleName()
 {
@@ -121,6 +127,11 @@ const QString &Skins::Current()
     return currentSkin();
 }
 
+QColor Skins::LogBase()
+{
+    return currentLogBase();
+}
+
 bool ApplySkin(const QString &Name, QString *Error)
 {
     if (systemStyleName().isEmpty())
@@ -135,15 +146,12 @@ bool ApplySkin(const QString &Name, QString *Error)
     // The old sheet goes first, so that the widgets give back what it set
     // before the new palette arrives; then the new sheet is laid over it.
     qApp->setStyleSheet(QString());
+    currentLogBase() = system ? Skins::SystemLogBase : colours.value(QStringLiteral("LogBase"));
     const QString styleName = system ? systemStyleName() : QStringLiteral("Fusion");
     if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(styleName));
     if (system) {
         QApplication::setPalette(QApplication::style()->standardPalette());
-        // The log's colours are made for a dark pane, in the platform's look too.
-        qApp->setStyleSheet(QStringLiteral("QPlainTextEdit#DccOutput, QPlainTextEdit#DCCOptions, "
-                                           "QPlainTextEdit#DefaultDCCOptions { background-color: %1; }")
-                                .arg(Skins::SystemLogBase.name()));
     } else {
         QApplication::setPalette(Skins::Palette(colours));
         qApp->setStyleSheet(Skins::StyleSheet(colours));

@@ -21,7 +21,7 @@ public:
     // The platform's own look; "Windows" names it too, as settings written on
     // Windows do.
     static const QString SystemSkin;
-    // The log pane's background in the system style.
+    // The compiler text panes' background in the system style.
     static const QColor SystemLogBase;
 
     // The system style first, then the carried styles by name.
@@ -32,6 +32,8 @@ public:
     static QString StyleSheet(const TColours &Colours);
     // The style applied last (the system style before any).
     static const QString &Current();
+    // The background of the compiler text panes in the current style.
+    static QColor LogBase();
 
     static bool IsSystem(const QString &Name);
 };

@@ -3,6 +3,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/TDialogForm.h"
 #include "components/TkvDirDialog.h"
@@ -10,7 +11,6 @@
 #include "toolchain/KvTextHelpers.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -38,10 +38,8 @@ TBuildOptionsForm::TBuildOptionsForm(AppContext &ctx, TkvDirDialog &dirDialog, T
     setFixedSize(449, 252);
 
     // Tab order follows the table: the compiler options, then the edits by place.
-    DCCOptions = new QPlainTextEdit(this);
-    DCCOptions->setObjectName(QStringLiteral("DCCOptions"));
+    DCCOptions = new CodePane(QStringLiteral("DCCOptions"), this);
     DCCOptions->setGeometry(0, 202, 449, 50);
-    DCCOptions->setLineWrapMode(QPlainTextEdit::NoWrap);
     connect(DCCOptions, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = DCCOptions->toPlainText();
         m_ctx.Build().SetDccOptions(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
@@ -54,7 +52,9 @@ TBuildOptionsForm::TBuildOptionsForm(AppContext &ctx, TkvDirDialog &dirDialog, T
         edit->setGeometry(85, kEdits[tag].y, 356, 19);
         // The edit's own label shows only a blank, in silver.
         edit->EditLabel()->SetCaption(QStringLiteral(" "));
-        edit->EditLabel()->setStyleSheet(QStringLiteral("color: silver;"));
+        QPalette silver = edit->EditLabel()->palette();
+        silver.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+        edit->EditLabel()->setPalette(silver);
         edit->SetOnRightButtonClick([this](TkvLabBtnEdit *sender) { EditEvnent(sender); });
         connect(edit, &QLineEdit::textChanged, this, [this, tag](const QString &text) {
             m_ctx.Build().SetFieldText(tag, text);
@@ -95,11 +95,7 @@ void TBuildOptionsForm::Refresh()
     const QString lines = build.DccOptions().join(QLatin1Char('\n'));
     if (DCCOptions->toPlainText() != lines)
         DCCOptions->setPlainText(lines);
-    const int colour = m_ctx.Settings().DccOptionsColour();
-    if (colour != m_dccColour) {
-        m_dccColour = colour;
-        DCCOptions->setStyleSheet(QStringLiteral("color: %1;").arg(ColorOfValue(colour).name()));
-    }
+    DCCOptions->SetTextColor(ColorOfValue(m_ctx.Settings().DccOptionsColour()));
     setWindowTitle(build.Caption());
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 
 class AppContext;
-class QPlainTextEdit;
+class CodePane;
 class TDialogForm;
 class TkvDirDialog;
 class TkvLabBtnEdit;
@@ -23,7 +23,7 @@ public:
 
     // The edit with that Tag (BuildOptions::Field).
     TkvLabBtnEdit *Edit(int tag) const { return m_edits.at(tag); }
-    QPlainTextEdit *DCCOptions;
+    CodePane *DCCOptions;
 
     void EditEvnent(TkvLabBtnEdit *Sender);
 
@@ -35,5 +35,4 @@ private:
     TkvDirDialog &m_dirDialog;
     TDialogForm &m_dialogForm;
     std::array<TkvLabBtnEdit *, 7> m_edits{};
-    int m_dccColour = -1; // the colour the options field shows
 };

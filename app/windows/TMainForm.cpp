@@ -6,6 +6,7 @@
 #include "app/core/MainState.h"
 #include "app/core/ReopenList.h"
 #include "app/core/TextLinesFile.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/GetFileIcon.h"
 #include "app/windows/Skins.h"
@@ -220,12 +221,10 @@ QWidget *TMainForm::BuildLog()
     Gb_DCCOutput->setObjectName(QStringLiteral("Gb_DCCOutput"));
     auto *box = new QVBoxLayout(Gb_DCCOutput);
     box->setContentsMargins(6, 14, 6, 6);
-    DccOutput = new QPlainTextEdit;
-    DccOutput->setObjectName(QStringLiteral("DccOutput"));
-    DccOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DccOutput = new CodePane(QStringLiteral("DccOutput"));
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DccOutput->setStyleSheet(QStringLiteral("color: %1;").arg(ColorOfValue(kLogColour).name()));
+    DccOutput->SetTextColor(ColorOfValue(kLogColour));
     DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
     box->addWidget(DccOutput);
 
@@ -431,7 +430,6 @@ void TMainForm::FormShow()
     m_ctx.LoadSettings();
     if (CB_DelphiVer->count() > 0)
         m_ctx.Main().ChangeVersion(0);
-    m_ctx.LoadSounds();
     FillSkinsMenu();
 }
 
@@ -498,9 +496,9 @@ bool TMainForm::event(QEvent *event)
     return handled;
 }
 
-// After the first paint the window is on screen: the versions that could not
-// be read are reported now, or the program quits when asked to for a
-// start-up measurement.
+// The window is on screen: now the sounds are loaded (the slowest step of the
+// start, which need not hold up the window) and the versions that could not
+// be read are reported. For a start-up measurement the program quits here.
 void TMainForm::FirstPaint()
 {
     m_painted = true;
@@ -508,7 +506,10 @@ void TMainForm::FirstPaint()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
-    QTimer::singleShot(0, this, [this] { m_ctx.ReportToolErrors(); });
+    QTimer::singleShot(0, this, [this] {
+        m_ctx.LoadSounds();
+        m_ctx.ReportToolErrors();
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class AppContext;
+class CodePane;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -10,7 +11,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class TBuildOptionsForm;
@@ -25,8 +25,8 @@ class TkvDirDialog;
 // ReopenList); the window shows those and passes the user's choices on.
 //
 // Start-up runs in stages kept in Tag: 0 created, 1 after the first show
-// (versions listed, settings and sounds loaded, styles listed), 2 after the
-// first activation (saved style applied). With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1
+// (versions listed, settings loaded, styles listed), 2 after the first
+// activation (saved style applied). The sounds load right after the first paint. With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1
 // in the environment the program quits right after the window's first paint.
 class TMainForm : public QMainWindow
 {
@@ -57,7 +57,7 @@ public:
     QComboBox *Cb_Platform;
     QCheckBox *CK_Debug;
     QGroupBox *Gb_DCCOutput;
-    QPlainTextEdit *DccOutput;
+    CodePane *DccOutput;
     QWidget *Panel_ProjectFile;
     QLabel *FileIcon;
     QLabel *ProjectFile;

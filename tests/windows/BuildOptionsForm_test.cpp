@@ -1,6 +1,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/BuildOptions.h"
 #include "app/windows/AppWindows.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/SearchPathPanel.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"

@@ -1,5 +1,6 @@
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/SettingsPanel.h"
 #include "components/TkvLabeledEdit.h"
@@ -73,7 +74,7 @@ TEST_F(SettingsPanelTest, ColourChooserStoresTheSwatchUnderTheChosenEntry)
     m_panel.Btn_SelectColor->click();
     m_panel.Btn_SaveOutColor->click();
     EXPECT_EQ(m_app.ctx().Settings().DccOptionsColour(), 255);
-    EXPECT_TRUE(m_panel.DefaultDCCOptions->styleSheet().contains(ColorOfValue(255).name()));
+    EXPECT_EQ(m_panel.DefaultDCCOptions->TextColor(), ColorOfValue(255));
 
     // A stored value that is no number is reported; the swatch stays black.
     m_app.ctx().Settings().Options().SetIniValueString(QStringLiteral("OC_DccError"), QStringLiteral("red"));
