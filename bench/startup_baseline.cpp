@@ -1,9 +1,12 @@
 // startup_baseline [width height]: a plain Qt window of the main window's
-// size that quits right after its first paint, as the program does with
-// ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1. The start-up benchmark's baseline.
+// size that prints when its first paint was done and quits, as the program
+// does with ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1. The start-up benchmark's baseline.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -15,7 +18,12 @@ protected:
         QWidget::paintEvent(event);
         if (!m_painted) {
             m_painted = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("first-paint-ns %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
     }
 

@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-ExpertsPanel::ExpertsPanel()
+ExpertsPanel::ExpertsPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_Experts"));
     setFixedSize(407, 260);

@@ -12,7 +12,7 @@ class ExpertsPanel : public QWidget
     Q_OBJECT
 
 public:
-    ExpertsPanel();
+    explicit ExpertsPanel(QWidget *parent);
 
     QTreeWidget *DelphiExperts;
     QPushButton *Btn_AddExpert;

@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-PackagesPanel::PackagesPanel()
+PackagesPanel::PackagesPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_Packages"));
     setFixedSize(408, 372);

@@ -13,7 +13,7 @@ class PackagesPanel : public QWidget
     Q_OBJECT
 
 public:
-    PackagesPanel();
+    explicit PackagesPanel(QWidget *parent);
 
     QTreeWidget *DelphiPackages;
     QPushButton *Btn_AddPackage;

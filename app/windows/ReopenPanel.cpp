@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-ReopenPanel::ReopenPanel()
+ReopenPanel::ReopenPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_DelphiReOpen"));
     setFixedSize(395, 305);

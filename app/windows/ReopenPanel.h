@@ -14,7 +14,7 @@ class ReopenPanel : public QWidget
     Q_OBJECT
 
 public:
-    ReopenPanel();
+    explicit ReopenPanel(QWidget *parent);
 
     QRadioButton *Rb_Projects;
     QRadioButton *Rb_Files;

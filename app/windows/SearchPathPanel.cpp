@@ -13,7 +13,7 @@
 #include <QPushButton>
 
 SearchPathPanel::SearchPathPanel(AppContext &ctx, TkvDirDialog &dirDialog, QDialog &frame)
-    : m_ctx(ctx), m_dirDialog(dirDialog)
+    : QWidget(&frame), m_ctx(ctx), m_dirDialog(dirDialog)
 {
     setObjectName(QStringLiteral("Panel_SearchPath"));
     setFixedSize(369, 190);

@@ -17,6 +17,7 @@ class SearchPathPanel : public QWidget
     Q_OBJECT
 
 public:
+    // frame: the dialog the panel sits in.
     SearchPathPanel(AppContext &ctx, TkvDirDialog &dirDialog, QDialog &frame);
 
     QListWidget *PathList;

@@ -39,7 +39,7 @@ const char16_t *const kColourEntries[] = {u"DCC命令参数显示,色彩",   u"D
 
 } // namespace
 
-SettingsPanel::SettingsPanel(AppContext &ctx) : m_ctx(ctx)
+SettingsPanel::SettingsPanel(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Panel_Settings"));
     setFixedSize(368, 338);

@@ -22,7 +22,7 @@ class SettingsPanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsPanel(AppContext &ctx);
+    SettingsPanel(AppContext &ctx, QWidget *parent);
 
     // The swatch starts black each time the panel is shown.
     void ResetSwatch();

@@ -37,11 +37,38 @@ TBuildOptionsForm::TBuildOptionsForm(AppContext &ctx, TkvDirDialog &dirDialog, T
     setFont(FormFont());
     setFixedSize(449, 252);
 
+    // The caption is the model's from the start; the controls come later.
+    setWindowTitle(m_ctx.Build().Caption());
+    connect(&m_ctx.Build(), &BuildOptions::changed, this, [this] { setWindowTitle(m_ctx.Build().Caption()); });
+}
+
+TkvLabBtnEdit *TBuildOptionsForm::Edit(int tag)
+{
+    MakeControls();
+    return m_edits.at(tag);
+}
+
+CodePane *TBuildOptionsForm::DCCOptions()
+{
+    MakeControls();
+    return m_dccOptions;
+}
+
+void TBuildOptionsForm::showEvent(QShowEvent *event)
+{
+    MakeControls();
+    QDialog::showEvent(event);
+}
+
+void TBuildOptionsForm::MakeControls()
+{
+    if (m_dccOptions)
+        return;
     // Tab order follows the table: the compiler options, then the edits by place.
-    DCCOptions = new CodePane(QStringLiteral("DCCOptions"), this);
-    DCCOptions->setGeometry(0, 202, 449, 50);
-    connect(DCCOptions, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = DCCOptions->toPlainText();
+    m_dccOptions = new CodePane(QStringLiteral("DCCOptions"), this);
+    m_dccOptions->setGeometry(0, 202, 449, 50);
+    connect(m_dccOptions, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = m_dccOptions->toPlainText();
         m_ctx.Build().SetDccOptions(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
     });
 
@@ -93,10 +120,9 @@ void TBuildOptionsForm::Refresh()
     m_edits[BuildOptions::SearchPath64]->setEnabled(build.OtherPlatformsEnabled());
     m_edits[BuildOptions::SearchPathOsx]->setEnabled(build.OtherPlatformsEnabled());
     const QString lines = build.DccOptions().join(QLatin1Char('\n'));
-    if (DCCOptions->toPlainText() != lines)
-        DCCOptions->setPlainText(lines);
-    DCCOptions->SetTextColor(ColorOfValue(m_ctx.Settings().DccOptionsColour()));
-    setWindowTitle(build.Caption());
+    if (m_dccOptions->toPlainText() != lines)
+        m_dccOptions->setPlainText(lines);
+    m_dccOptions->SetTextColor(ColorOfValue(m_ctx.Settings().DccOptionsColour()));
 }
 
 void TBuildOptionsForm::EditEvnent(TkvLabBtnEdit *Sender)

@@ -16,27 +16,32 @@
 TDialogForm::TDialogForm(AppContext &ctx, TkvDirDialog &dirDialog, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_ctx(ctx),
+      m_dirDialog(dirDialog),
       m_runModal([](TDialogForm &form) { return form.exec(); })
 {
     setObjectName(QStringLiteral("DialogForm"));
     setWindowTitle(QStringLiteral("DialogForm"));
     setFont(FormFont());
     setModal(true);
-    Panel_SearchPath = new SearchPathPanel(ctx, dirDialog, *this);
-    Panel_Packages = new PackagesPanel;
-    Panel_Settings = new SettingsPanel(ctx);
-    Panel_Experts = new ExpertsPanel;
-    Panel_DelphiReOpen = new ReopenPanel;
-    for (QWidget *panel : {static_cast<QWidget *>(Panel_SearchPath), static_cast<QWidget *>(Panel_Packages),
-                           static_cast<QWidget *>(Panel_Settings), static_cast<QWidget *>(Panel_Experts),
-                           static_cast<QWidget *>(Panel_DelphiReOpen)}) {
-        panel->setParent(this);
-        panel->move(0, 0);
-        panel->hide();
-    }
 }
 
 TDialogForm::~TDialogForm() = default;
+
+template <typename Panel, typename... Args>
+Panel *TDialogForm::Made(Panel *&slot, Args &&...args)
+{
+    if (!slot) {
+        slot = new Panel(std::forward<Args>(args)...);
+        slot->hide();
+    }
+    return slot;
+}
+
+SearchPathPanel *TDialogForm::Panel_SearchPath() { return Made(m_searchPath, m_ctx, m_dirDialog, *this); }
+PackagesPanel *TDialogForm::Panel_Packages() { return Made(m_packages, this); }
+SettingsPanel *TDialogForm::Panel_Settings() { return Made(m_settings, m_ctx, this); }
+ExpertsPanel *TDialogForm::Panel_Experts() { return Made(m_experts, this); }
+ReopenPanel *TDialogForm::Panel_DelphiReOpen() { return Made(m_reopen, this); }
 
 void TDialogForm::ShowPanel(QWidget *panel, const QString &caption)
 {
@@ -56,33 +61,33 @@ QString TDialogForm::VersionName() const
 
 void TDialogForm::ShowSearchPathEditor(int platformIndex)
 {
-    ShowPanel(Panel_SearchPath, QStringLiteral(u"添加搜索路径"));
+    ShowPanel(Panel_SearchPath(), QStringLiteral(u"添加搜索路径"));
     m_ctx.PathEditor().Open(platformIndex);
     m_runModal(*this);
 }
 
 void TDialogForm::ShowPackages()
 {
-    ShowPanel(Panel_Packages, VersionName() + QStringLiteral(u" 已安装的包."));
+    ShowPanel(Panel_Packages(), VersionName() + QStringLiteral(u" 已安装的包."));
     m_runModal(*this);
 }
 
 void TDialogForm::ShowSettings()
 {
-    ShowPanel(Panel_Settings, QStringLiteral(u"软件设置"));
-    Panel_Settings->ResetSwatch();
+    ShowPanel(Panel_Settings(), QStringLiteral(u"软件设置"));
+    Panel_Settings()->ResetSwatch();
     m_runModal(*this);
 }
 
 void TDialogForm::ShowExperts()
 {
-    ShowPanel(Panel_Experts, QStringLiteral(u"IDE扩展"));
+    ShowPanel(Panel_Experts(), QStringLiteral(u"IDE扩展"));
     m_runModal(*this);
 }
 
 void TDialogForm::ShowReopenList()
 {
-    ShowPanel(Panel_DelphiReOpen, VersionName() + QStringLiteral(u" 的重开项目"));
+    ShowPanel(Panel_DelphiReOpen(), VersionName() + QStringLiteral(u" 的重开项目"));
     m_runModal(*this);
 }
 

@@ -16,6 +16,9 @@ class TkvDirDialog;
 // shown at a time. Each show operation picks the panel, sets the caption and
 // runs the dialog modally; the dialog takes the size of the visible panel.
 // Everything acts on the IDE version selected in the main window.
+//
+// A panel is made the first time it is asked for (what it shows lives in
+// AppContext), so that the program's start does not wait for hidden controls.
 class TDialogForm : public QDialog
 {
     Q_OBJECT
@@ -40,11 +43,11 @@ public:
     void SetRunModal(TRunModal runModal) { m_runModal = std::move(runModal); }
     QWidget *VisiblePanel() const { return m_visible; }
 
-    SearchPathPanel *Panel_SearchPath;
-    PackagesPanel *Panel_Packages;
-    SettingsPanel *Panel_Settings;
-    ExpertsPanel *Panel_Experts;
-    ReopenPanel *Panel_DelphiReOpen;
+    SearchPathPanel *Panel_SearchPath();
+    PackagesPanel *Panel_Packages();
+    SettingsPanel *Panel_Settings();
+    ExpertsPanel *Panel_Experts();
+    ReopenPanel *Panel_DelphiReOpen();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -53,8 +56,16 @@ protected:
 private:
     void ShowPanel(QWidget *panel, const QString &caption);
     QString VersionName() const;
+    template <typename Panel, typename... Args>
+    Panel *Made(Panel *&slot, Args &&...args);
 
     AppContext &m_ctx;
+    TkvDirDialog &m_dirDialog;
+    SearchPathPanel *m_searchPath = nullptr;
+    PackagesPanel *m_packages = nullptr;
+    SettingsPanel *m_settings = nullptr;
+    ExpertsPanel *m_experts = nullptr;
+    ReopenPanel *m_reopen = nullptr;
     QWidget *m_visible = nullptr;
     int m_tag = 0;
     TRunModal m_runModal;

@@ -38,12 +38,24 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <cstdio>
+
 namespace {
 
 constexpr int kClientWidth = 508;
 constexpr int kClientHeight = 563;
 // The log's own colour, $FFAC59 as a colour value.
 constexpr int kLogColour = 16755801;
+
+// For start-up measurements: when the first paint was done, on the system's
+// monotonic clock, so that the one who started the program can subtract.
+void PrintFirstPaintTime()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("first-paint-ns %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stdout);
+}
 
 // A caption shown as it is: "&" is no accelerator.
 QString plainCaption(const QString &text)
@@ -71,14 +83,16 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
 
     BuildMenus();
     BuildToolbar();
+    // Every control is made inside its parent: moving a control into a parent
+    // later costs a second pass of the style sheet over it.
     auto *client = new QWidget(this);
+    setCentralWidget(client);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(BuildVersionPanel());
-    layout->addWidget(BuildLog(), 1);
-    layout->addWidget(BuildProjectPanel());
-    setCentralWidget(client);
+    layout->addWidget(BuildVersionPanel(client));
+    layout->addWidget(BuildLog(client), 1);
+    layout->addWidget(BuildProjectPanel(client));
     statusBar()->setSizeGripEnabled(false);
     FitWindow();
 
@@ -184,25 +198,25 @@ void TMainForm::BuildToolbar()
     ToolButton("Btn_About", ToolbarIcons::About, QStringLiteral(u"关于本软件."));
 }
 
-QWidget *TMainForm::BuildVersionPanel()
+QWidget *TMainForm::BuildVersionPanel(QWidget *parent)
 {
-    auto *panel = new QWidget;
+    auto *panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("Panel_Ver"));
     panel->setFixedHeight(34);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
-    auto *label1 = new QLabel(QStringLiteral(u"Delphi 版本: "));
+    auto *label1 = new QLabel(QStringLiteral(u"Delphi 版本: "), panel);
     label1->setObjectName(QStringLiteral("Label1"));
-    CB_DelphiVer = new QComboBox;
+    CB_DelphiVer = new QComboBox(panel);
     CB_DelphiVer->setObjectName(QStringLiteral("CB_DelphiVer"));
     CB_DelphiVer->setMinimumWidth(150);
-    auto *label2 = new QLabel(QStringLiteral(u"编译平台: "));
+    auto *label2 = new QLabel(QStringLiteral(u"编译平台: "), panel);
     label2->setObjectName(QStringLiteral("Label2"));
-    Cb_Platform = new QComboBox;
+    Cb_Platform = new QComboBox(panel);
     Cb_Platform->setObjectName(QStringLiteral("Cb_Platform"));
     Cb_Platform->setMinimumWidth(90);
-    CK_Debug = new QCheckBox(QStringLiteral(u"调试版"));
+    CK_Debug = new QCheckBox(QStringLiteral(u"调试版"), panel);
     CK_Debug->setObjectName(QStringLiteral("CK_Debug"));
     row->addWidget(label1);
     row->addWidget(CB_DelphiVer);
@@ -215,13 +229,13 @@ QWidget *TMainForm::BuildVersionPanel()
     return panel;
 }
 
-QWidget *TMainForm::BuildLog()
+QWidget *TMainForm::BuildLog(QWidget *parent)
 {
-    Gb_DCCOutput = new QGroupBox(QStringLiteral(u"  DCC输出信息"));
+    Gb_DCCOutput = new QGroupBox(QStringLiteral(u"  DCC输出信息"), parent);
     Gb_DCCOutput->setObjectName(QStringLiteral("Gb_DCCOutput"));
     auto *box = new QVBoxLayout(Gb_DCCOutput);
     box->setContentsMargins(6, 14, 6, 6);
-    DccOutput = new CodePane(QStringLiteral("DccOutput"));
+    DccOutput = new CodePane(QStringLiteral("DccOutput"), Gb_DCCOutput);
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->SetTextColor(ColorOfValue(kLogColour));
@@ -244,19 +258,19 @@ QWidget *TMainForm::BuildLog()
     return Gb_DCCOutput;
 }
 
-QWidget *TMainForm::BuildProjectPanel()
+QWidget *TMainForm::BuildProjectPanel(QWidget *parent)
 {
-    Panel_ProjectFile = new QWidget;
+    Panel_ProjectFile = new QWidget(parent);
     Panel_ProjectFile->setObjectName(QStringLiteral("Panel_ProjectFile"));
     Panel_ProjectFile->setAttribute(Qt::WA_StyledBackground);
     Panel_ProjectFile->setFixedHeight(42);
     auto *row = new QHBoxLayout(Panel_ProjectFile);
     row->setContentsMargins(4, 2, 6, 2);
-    FileIcon = new QLabel;
+    FileIcon = new QLabel(Panel_ProjectFile);
     FileIcon->setObjectName(QStringLiteral("FileIcon"));
     FileIcon->setFixedSize(38, 38);
     FileIcon->setAlignment(Qt::AlignCenter);
-    ProjectFile = new QLabel;
+    ProjectFile = new QLabel(Panel_ProjectFile);
     ProjectFile->setObjectName(QStringLiteral("ProjectFile"));
     QFont bold = FormFont();
     bold.setBold(true);
@@ -503,7 +517,10 @@ void TMainForm::FirstPaint()
 {
     m_painted = true;
     if (m_quitAfterFirstPaint) {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, qApp, [] {
+            PrintFirstPaintTime();
+            QCoreApplication::quit();
+        });
         return;
     }
     QTimer::singleShot(0, this, [this] {

@@ -26,8 +26,9 @@ class TkvDirDialog;
 //
 // Start-up runs in stages kept in Tag: 0 created, 1 after the first show
 // (versions listed, settings loaded, styles listed), 2 after the first
-// activation (saved style applied). The sounds load right after the first paint. With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1
-// in the environment the program quits right after the window's first paint.
+// activation (saved style applied). The sounds load right after the first paint.
+// With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1 in the environment the program prints
+// "first-paint-ns <steady clock>" and quits right after the window's first paint.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -79,9 +80,9 @@ private:
     QAction *MenuItem(QMenu *menu, const char *name, const QString &caption);
     void BuildToolbar();
     QAction *ToolButton(const char *name, int picture, const QString &hint);
-    QWidget *BuildVersionPanel();
-    QWidget *BuildLog();
-    QWidget *BuildProjectPanel();
+    QWidget *BuildVersionPanel(QWidget *parent);
+    QWidget *BuildLog(QWidget *parent);
+    QWidget *BuildProjectPanel(QWidget *parent);
     void FitWindow();
     void WireCommands();
 

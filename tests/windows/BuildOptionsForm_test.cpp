@@ -69,7 +69,7 @@ TEST_F(BuildOptionsFormTest, TypedTextReachesTheModelAndTheModelTheFields)
 {
     edit(BuildOptions::DCUOut)->setText(QStringLiteral("C:\\Dcu"));
     EXPECT_EQ(build().FieldText(BuildOptions::DCUOut), QStringLiteral("C:\\Dcu"));
-    m_windows.BuildOptionsForm->DCCOptions->setPlainText(QStringLiteral("-B\n-$D-"));
+    m_windows.BuildOptionsForm->DCCOptions()->setPlainText(QStringLiteral("-B\n-$D-"));
     EXPECT_EQ(build().DccOptions(), (QStringList{"-B", "-$D-"}));
     build().SetSearchPath(2, QStringLiteral("C:\\Osx"));
     EXPECT_EQ(edit(BuildOptions::SearchPathOsx)->text(), QStringLiteral("C:\\Osx"));
@@ -85,7 +85,7 @@ TEST_F(BuildOptionsFormTest, SearchPathEditorRoundTrip)
     m_windows.DialogForm->SetRunModal([&](TDialogForm &form) {
         form.show();
         EXPECT_EQ(form.windowTitle(), QStringLiteral(u"添加搜索路径"));
-        SearchPathPanel *panel = form.Panel_SearchPath;
+        SearchPathPanel *panel = form.Panel_SearchPath();
         EXPECT_EQ(form.VisiblePanel(), panel);
         for (int i = 0; i < panel->PathList->count(); ++i)
             rowsShown << panel->PathList->item(i)->text();
@@ -108,7 +108,7 @@ TEST_F(BuildOptionsFormTest, SearchPathEditorRoundTrip)
     EXPECT_EQ(m_app.sounds().played(), (QList<quint8>{0, 2}));
     EXPECT_EQ(edit(BuildOptions::SearchPath64)->text(), QStringLiteral("C:\\B;C:\\New;"));
     // Hiding the dialog empties the editor.
-    EXPECT_EQ(m_windows.DialogForm->Panel_SearchPath->PathList->count(), 0);
+    EXPECT_EQ(m_windows.DialogForm->Panel_SearchPath()->PathList->count(), 0);
 }
 
 TEST_F(BuildOptionsFormTest, CancellingTheEditorChangesNothing)
@@ -116,8 +116,8 @@ TEST_F(BuildOptionsFormTest, CancellingTheEditorChangesNothing)
     edit(BuildOptions::SearchPath32)->setText(QStringLiteral("C:\\A"));
     m_windows.DialogForm->SetRunModal([](TDialogForm &form) {
         form.show();
-        form.Panel_SearchPath->Btn_Clear->click();
-        form.Panel_SearchPath->Btn_Cancel->click();
+        form.Panel_SearchPath()->Btn_Clear->click();
+        form.Panel_SearchPath()->Btn_Cancel->click();
         return 0;
     });
     rightButton(BuildOptions::SearchPath32);

@@ -3,6 +3,7 @@
 #include "app/core/BuildOptions.h"
 #include "app/core/MainState.h"
 #include "app/windows/AppWindows.h"
+#include "app/windows/CodePane.h"
 #include "app/windows/SettingsPanel.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
@@ -99,7 +100,7 @@ TEST_F(MainFormTest, StartListsTheVersionsAndEachVersionItsPlatforms)
     EXPECT_FALSE(edit(BuildOptions::SearchPathOsx)->isEnabled());
     EXPECT_EQ(m_windows.BuildOptionsForm->windowTitle(), QStringLiteral("Delphi 7 的编译选项"));
     EXPECT_EQ(edit(BuildOptions::Bplout)->text(), QStringLiteral("C:\\Program Files\\Borland\\Delphi7\\Projects\\Bpl"));
-    EXPECT_EQ(m_windows.BuildOptionsForm->DCCOptions->toPlainText(), QStringLiteral("-I -M -Q"));
+    EXPECT_EQ(m_windows.BuildOptionsForm->DCCOptions()->toPlainText(), QStringLiteral("-I -M -Q"));
 
     chooseVersion(1);
     EXPECT_EQ(itemsOf(main()->Cb_Platform), (QStringList{"Win32Bit", "Win64Bit", "OSX"}));
@@ -137,7 +138,7 @@ TEST_F(MainFormTest, SavedOutputFolderFollowsItsBoxAtAVersionChange)
     EXPECT_EQ(edit(BuildOptions::Output)->text(), QStringLiteral("C:\\Projects"));
     EXPECT_EQ(edit(BuildOptions::DCUOut)->text(), QString());
 
-    QCheckBox *saveOutput = m_windows.DialogForm->Panel_Settings->CheckBoxes[AppSettings::SaveOutputPath];
+    QCheckBox *saveOutput = m_windows.DialogForm->Panel_Settings()->CheckBoxes[AppSettings::SaveOutputPath];
     EXPECT_TRUE(saveOutput->isChecked());
     saveOutput->click();
     TkvIniFile &ini = m_app.ctx().ConfigIni();
@@ -153,7 +154,7 @@ TEST_F(MainFormTest, ConfigIniRoundTripThroughStartAndClose)
     writeConfig("[Options]\r\nSkinName=Light\r\n\r\n[Reopens]\r\nC:\\Projects\\Gone.NBR=.NBR\r\nC:\\Projects\\Kept.NBR=.NBR\r\n");
     start();
     EXPECT_EQ(Skins::Current(), QStringLiteral("Light"));
-    EXPECT_TRUE(m_windows.DialogForm->Panel_Settings->CheckBoxes[AppSettings::AddScopeNames]->isChecked());
+    EXPECT_TRUE(m_windows.DialogForm->Panel_Settings()->CheckBoxes[AppSettings::AddScopeNames]->isChecked());
     EXPECT_EQ(captionsOf(main()->Reopen1), QStringList{QStringLiteral("C:\\Projects\\Kept.NBR")});
     chooseVersion(1);
     EXPECT_EQ(m_app.ctx().Build().DccOptions(), (QStringList{MainState::DefaultDccOption, MainState::ScopeNamesOption}));
@@ -168,7 +169,7 @@ TEST_F(MainFormTest, ConfigIniRoundTripThroughStartAndClose)
 TEST_F(MainFormTest, FirstRunWithoutConfigIniWritesTheSectionsAtClose)
 {
     start();
-    for (QCheckBox *box : m_windows.DialogForm->Panel_Settings->CheckBoxes)
+    for (QCheckBox *box : m_windows.DialogForm->Panel_Settings()->CheckBoxes)
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     main()->close();
     EXPECT_EQ(readConfig(), QByteArray("[Options]\r\nDefaultSearchPath32=\r\nDefaultSearchPath64=\r\n"
@@ -292,7 +293,7 @@ TEST_F(MainFormTest, WindowGeometry)
     EXPECT_EQ(main()->Panel_ProjectFile->height(), 42);
     EXPECT_EQ(m_windows.BuildOptionsForm->size(), QSize(449, 252));
     EXPECT_EQ(edit(BuildOptions::Output)->geometry(), QRect(85, 82, 356, 19));
-    EXPECT_EQ(m_windows.BuildOptionsForm->DCCOptions->geometry(), QRect(0, 202, 449, 50));
+    EXPECT_EQ(m_windows.BuildOptionsForm->DCCOptions()->geometry(), QRect(0, 202, 449, 50));
     EXPECT_EQ(m_windows.NbGroupForm->size(), QSize(258, 472));
 }
 

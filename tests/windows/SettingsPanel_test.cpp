@@ -34,7 +34,7 @@ protected:
 
     TestPrefix m_prefix;
     TestApp m_app{m_prefix.path()};
-    SettingsPanel m_panel{m_app.ctx()};
+    SettingsPanel m_panel{m_app.ctx(), nullptr};
 };
 
 TEST_F(SettingsPanelTest, CheckBoxesWriteTheirKeyByTag)
