@@ -4,6 +4,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
 #include "app/windows/CodePane.h"
+#include "app/windows/ColorValue.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/TDialogForm.h"
 #include "components/TkvDirDialog.h"

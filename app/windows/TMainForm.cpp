@@ -7,6 +7,7 @@
 #include "app/core/ReopenList.h"
 #include "app/core/TextLinesFile.h"
 #include "app/windows/CodePane.h"
+#include "app/windows/ColorValue.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/GetFileIcon.h"
 #include "app/windows/Skins.h"
@@ -45,8 +46,6 @@ namespace {
 
 constexpr int kClientWidth = 508;
 constexpr int kClientHeight = 563;
-// The log's own colour, $FFAC59 as a colour value.
-constexpr int kLogColour = 16755801;
 
 // For start-up measurements: when the first paint was done, on the system's
 // monotonic clock, so that the one who started the program can subtract.
@@ -82,19 +81,23 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
     m_dirDialog->SetHandle(this);
 
     BuildMenus();
-    BuildToolbar();
+    // The client area, toolbar included, is 508 x 563; the menu bar above and
+    // the status bar below are added to it, at whatever height the style gives them.
     // Every control is made inside its parent: moving a control into a parent
     // later costs a second pass of the style sheet over it.
     auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
     auto *layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(BuildToolbar(client));
     layout->addWidget(BuildVersionPanel(client));
     layout->addWidget(BuildLog(client), 1);
     layout->addWidget(BuildProjectPanel(client));
     statusBar()->setSizeGripEnabled(false);
-    FitWindow();
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // FormCreate: every menu of the window is drawn by the controller.
     m_menuController->SetMenuItems(true);
@@ -174,16 +177,15 @@ QAction *TMainForm::ToolButton(const char *name, int picture, const QString &hin
     return action;
 }
 
-void TMainForm::BuildToolbar()
+QWidget *TMainForm::BuildToolbar(QWidget *parent)
 {
-    Toolbar = new QToolBar(this);
+    Toolbar = new QToolBar(parent);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     Toolbar->setMovable(false);
     Toolbar->setFloatable(false);
     Toolbar->setIconSize(QSize(32, 32));
     Toolbar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    addToolBar(Qt::TopToolBarArea, Toolbar);
     ToolButton("Btn_Open", ToolbarIcons::Open, QStringLiteral(u"打开工程文件,dpr dpk ..."));
     ToolButton("Btn_Save", ToolbarIcons::Save, QStringLiteral(u"保存为 NBR 工程信息文件."));
     Toolbar->addSeparator();
@@ -196,6 +198,7 @@ void TMainForm::BuildToolbar()
     Toolbar->addSeparator();
     ToolButton("Btn_Settings", ToolbarIcons::Settings, QStringLiteral(u"软件设置 "));
     ToolButton("Btn_About", ToolbarIcons::About, QStringLiteral(u"关于本软件."));
+    return Toolbar;
 }
 
 QWidget *TMainForm::BuildVersionPanel(QWidget *parent)
@@ -238,7 +241,8 @@ QWidget *TMainForm::BuildLog(QWidget *parent)
     DccOutput = new CodePane(QStringLiteral("DccOutput"), Gb_DCCOutput);
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DccOutput->SetTextColor(ColorOfValue(kLogColour));
+    // Until a build sets the log's colours, its text has the default one.
+    DccOutput->SetTextColor(ColorOfValue(AppSettings::ColourDefault(AppSettings::DccDefault)));
     DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
     box->addWidget(DccOutput);
 
@@ -278,12 +282,6 @@ QWidget *TMainForm::BuildProjectPanel(QWidget *parent)
     row->addWidget(FileIcon);
     row->addWidget(ProjectFile, 1);
     return Panel_ProjectFile;
-}
-
-// The client area below the menu is 508 x 563; the status bar comes on top.
-void TMainForm::FitWindow()
-{
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 void TMainForm::WireCommands()

@@ -78,12 +78,11 @@ protected:
 private:
     void BuildMenus();
     QAction *MenuItem(QMenu *menu, const char *name, const QString &caption);
-    void BuildToolbar();
+    QWidget *BuildToolbar(QWidget *parent);
     QAction *ToolButton(const char *name, int picture, const QString &hint);
     QWidget *BuildVersionPanel(QWidget *parent);
     QWidget *BuildLog(QWidget *parent);
     QWidget *BuildProjectPanel(QWidget *parent);
-    void FitWindow();
     void WireCommands();
 
     void CB_DelphiVerChange(int Index);

@@ -1,6 +1,6 @@
 #include "app/windows/WidgetPrompter.h"
 
-#include "app/windows/FormFont.h"
+#include "app/windows/ColorValue.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -50,9 +50,22 @@ QMessageBox::Icon iconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// The caption of a message box of that type.
+QString captionOf(TMsgDlgType DlgType)
+{
+    switch (DlgType) {
+    case mtWarning: return QStringLiteral(u"警告");
+    case mtError: return QStringLiteral(u"错误");
+    case mtInformation: return QStringLiteral(u"信息");
+    case mtConfirmation: return QStringLiteral(u"确认");
+    case mtCustom: break;
+    }
+    return QApplication::applicationName();
+}
+
 int showMessage(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    QMessageBox box(iconOf(type), WidgetPrompter::CaptionOf(type), msg, QMessageBox::NoButton,
+    QMessageBox box(iconOf(type), captionOf(type), msg, QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (const ButtonRow &row : kButtons) {
         if (buttons & row.button)
@@ -73,18 +86,6 @@ int showMessage(const QString &msg, TMsgDlgType type, TMsgDlgButtons buttons)
 }
 
 } // namespace
-
-QString WidgetPrompter::CaptionOf(TMsgDlgType DlgType)
-{
-    switch (DlgType) {
-    case mtWarning: return QStringLiteral(u"警告");
-    case mtError: return QStringLiteral(u"错误");
-    case mtInformation: return QStringLiteral(u"信息");
-    case mtConfirmation: return QStringLiteral(u"确认");
-    case mtCustom: break;
-    }
-    return QApplication::applicationName();
-}
 
 int WidgetPrompter::MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {

@@ -12,7 +12,4 @@ public:
     bool Question(const QString &Caption, const QString &Text) override;
     bool InputQuery(const QString &Caption, const QString &Prompt, QString &Value) override;
     std::optional<int> ChooseColor(int Colour) override;
-
-    // The caption of a message box of that type.
-    static QString CaptionOf(TMsgDlgType DlgType);
 };

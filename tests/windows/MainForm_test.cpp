@@ -286,9 +286,15 @@ TEST_F(MainFormTest, EveryCommandIsWired)
 
 TEST_F(MainFormTest, WindowGeometry)
 {
-    const int client = main()->height() - main()->menuBar()->sizeHint().height() - main()->statusBar()->sizeHint().height();
-    EXPECT_EQ(main()->width(), 508);
-    EXPECT_EQ(client, 563);
+    main()->show();
+    EXPECT_EQ(main()->centralWidget()->size(), QSize(508, 563));
+    EXPECT_EQ(main()->size(), QSize(508, 563 + main()->menuBar()->height() + main()->statusBar()->height()));
+    // A style with other bar heights keeps the client area.
+    ASSERT_TRUE(ApplySkin(QStringLiteral("System")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main()->centralWidget()->size(), QSize(508, 563));
+    EXPECT_EQ(main()->size(), QSize(508, 563 + main()->menuBar()->height() + main()->statusBar()->height()));
+    main()->hide();
     EXPECT_EQ(main()->findChild<QToolButton *>(QStringLiteral("Btn_Build"))->size(), QSize(38, 38));
     EXPECT_EQ(main()->Panel_ProjectFile->height(), 42);
     EXPECT_EQ(m_windows.BuildOptionsForm->size(), QSize(449, 252));

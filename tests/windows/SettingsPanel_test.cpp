@@ -1,7 +1,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
 #include "app/windows/CodePane.h"
-#include "app/windows/FormFont.h"
+#include "app/windows/ColorValue.h"
 #include "app/windows/SettingsPanel.h"
 #include "components/TkvLabeledEdit.h"
 #include "storage/TkvIniFile.h"

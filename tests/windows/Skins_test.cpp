@@ -1,5 +1,5 @@
 #include "app/core/AppSettings.h"
-#include "app/windows/FormFont.h"
+#include "app/windows/ColorValue.h"
 #include "app/windows/Skins.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WidgetTestApp.h"
