@@ -8,10 +8,7 @@ namespace PanelControls {
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
+    return Placed<QPushButton>(parent, name, geometry, text);
 }
 
 QTreeWidget *ReportList(QWidget *parent, const char *name, const QStringList &captions, const QList<int> &widths)

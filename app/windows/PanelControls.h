@@ -4,13 +4,26 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
+
+#include <utility>
 
 class QPushButton;
 class QTreeWidget;
-class QWidget;
 
 // Controls the management dialog's panels share.
 namespace PanelControls {
+
+// A control of type W made in parent (with the arguments before the parent
+// that W's constructor takes), named and placed.
+template <typename W, typename... Args>
+W *Placed(QWidget *parent, const char *name, const QRect &geometry, Args &&...args)
+{
+    auto *control = new W(std::forward<Args>(args)..., parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
 
 // A named push button at a place.
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QRect &geometry);

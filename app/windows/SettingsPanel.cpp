@@ -4,6 +4,7 @@
 #include "app/core/AppSettings.h"
 #include "app/windows/CodePane.h"
 #include "app/windows/ColorValue.h"
+#include "app/windows/PanelControls.h"
 #include "components/TkvLabeledEdit.h"
 #include "platform/EConvertError.h"
 
@@ -53,9 +54,8 @@ SettingsPanel::SettingsPanel(AppContext &ctx, QWidget *parent) : QWidget(parent)
 
 void SettingsPanel::BuildSearchPaths()
 {
-    Gb_DefaultSearchPath = new QGroupBox(QStringLiteral(u"默认搜索路径"), this);
-    Gb_DefaultSearchPath->setObjectName(QStringLiteral("Gb_DefaultSearchPath"));
-    Gb_DefaultSearchPath->setGeometry(0, 0, 368, 102);
+    Gb_DefaultSearchPath = PanelControls::Placed<QGroupBox>(this, "Gb_DefaultSearchPath", QRect(0, 0, 368, 102),
+                                                            QStringLiteral(u"默认搜索路径"));
     const char *names[] = {"Edit_DefaultSearchPath32", "Edit_DefaultSearchPath64", "Edit_DefaultSearchPathOsx"};
     const char *captions[] = {"Win32: ", "Win64: ", "Osx: "};
     for (int p = 0; p < 3; ++p) {
@@ -68,9 +68,7 @@ void SettingsPanel::BuildSearchPaths()
         });
         Edit_DefaultSearchPath[p] = edit;
     }
-    RzLine = new QFrame(Gb_DefaultSearchPath);
-    RzLine->setObjectName(QStringLiteral("RzLine"));
-    RzLine->setGeometry(6, 95, 356, 2);
+    RzLine = PanelControls::Placed<QFrame>(Gb_DefaultSearchPath, "RzLine", QRect(6, 95, 356, 2));
     RzLine->setFrameShape(QFrame::HLine);
     RzLine->setFrameShadow(QFrame::Sunken);
 }
@@ -90,9 +88,8 @@ void SettingsPanel::BuildCheckBoxes()
 
 void SettingsPanel::BuildOptions()
 {
-    Gb_Dccoptions = new QGroupBox(QStringLiteral(u"默认DCC命令参数"), this);
-    Gb_Dccoptions->setObjectName(QStringLiteral("Gb_Dccoptions"));
-    Gb_Dccoptions->setGeometry(0, 192, 368, 84);
+    Gb_Dccoptions =
+        PanelControls::Placed<QGroupBox>(this, "Gb_Dccoptions", QRect(0, 192, 368, 84), QStringLiteral(u"默认DCC命令参数"));
     DefaultDCCOptions = new CodePane(QStringLiteral("DefaultDCCOptions"), Gb_Dccoptions);
     DefaultDCCOptions->setGeometry(6, 18, 356, 60);
     connect(DefaultDCCOptions, &QPlainTextEdit::textChanged, this, [this] {
@@ -103,26 +100,16 @@ void SettingsPanel::BuildOptions()
 
 void SettingsPanel::BuildColours()
 {
-    Gb_OutColor = new QGroupBox(QStringLiteral(u"配色"), this);
-    Gb_OutColor->setObjectName(QStringLiteral("Gb_OutColor"));
-    Gb_OutColor->setGeometry(0, 280, 368, 58);
-    Panel_OutColor = new QFrame(Gb_OutColor);
-    Panel_OutColor->setObjectName(QStringLiteral("Panel_OutColor"));
-    Panel_OutColor->setGeometry(8, 20, 30, 30);
+    Gb_OutColor = PanelControls::Placed<QGroupBox>(this, "Gb_OutColor", QRect(0, 280, 368, 58), QStringLiteral(u"配色"));
+    Panel_OutColor = PanelControls::Placed<QFrame>(Gb_OutColor, "Panel_OutColor", QRect(8, 20, 30, 30));
     Panel_OutColor->setFrameShape(QFrame::Box);
     Panel_OutColor->setAutoFillBackground(true);
-    Btn_SelectColor = new QPushButton(QStringLiteral(u"选色"), Gb_OutColor);
-    Btn_SelectColor->setObjectName(QStringLiteral("Btn_SelectColor"));
-    Btn_SelectColor->setGeometry(46, 24, 50, 22);
-    Cb_OutColor = new QComboBox(Gb_OutColor);
-    Cb_OutColor->setObjectName(QStringLiteral("Cb_OutColor"));
-    Cb_OutColor->setGeometry(102, 24, 198, 22);
+    Btn_SelectColor = PanelControls::Button(Gb_OutColor, "Btn_SelectColor", QStringLiteral(u"选色"), QRect(46, 24, 50, 22));
+    Cb_OutColor = PanelControls::Placed<QComboBox>(Gb_OutColor, "Cb_OutColor", QRect(102, 24, 198, 22));
     for (const char16_t *entry : kColourEntries)
         Cb_OutColor->addItem(QString::fromUtf16(entry));
     Cb_OutColor->setCurrentIndex(-1);
-    Btn_SaveOutColor = new QPushButton(QStringLiteral(u"保存"), Gb_OutColor);
-    Btn_SaveOutColor->setObjectName(QStringLiteral("Btn_SaveOutColor"));
-    Btn_SaveOutColor->setGeometry(306, 24, 54, 22);
+    Btn_SaveOutColor = PanelControls::Button(Gb_OutColor, "Btn_SaveOutColor", QStringLiteral(u"保存"), QRect(306, 24, 54, 22));
     connect(Cb_OutColor, &QComboBox::activated, this, &SettingsPanel::Cb_OutColorChange);
     connect(Btn_SelectColor, &QPushButton::clicked, this, &SettingsPanel::Btn_SelectColorClick);
     connect(Btn_SaveOutColor, &QPushButton::clicked, this, &SettingsPanel::Btn_SaveOutColorClick);
