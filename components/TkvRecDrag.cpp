@@ -1,10 +1,10 @@
 #include "components/TkvRecDrag.h"
 
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <QWidget>
 
 namespace {
 
@@ -20,29 +20,62 @@ QStringList localFiles(const QMimeData *data)
     return files;
 }
 
+// Reading the names never needs the file moved: a drop accepted as a move lets
+// the source delete its file, so only a copy or a link is taken.
+bool acceptWithoutMove(QDropEvent *event)
+{
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+QWidget *dropTarget(QWidget *control)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        return area->viewport();
+    return control;
+}
+
 } // namespace
 
 TkvRecDrag::TkvRecDrag(QObject *owner) : QObject(owner), FAbout(QStringLiteral("关于.")) {}
+
+TkvRecDrag::~TkvRecDrag()
+{
+    unhook();
+}
+
+void TkvRecDrag::unhook()
+{
+    if (!m_target)
+        return;
+    m_target->removeEventFilter(this);
+    m_target->setAcceptDrops(m_targetAcceptedDrops);
+    m_target = nullptr;
+}
 
 void TkvRecDrag::SetControl(QWidget *control)
 {
     if (control == FWinControl)
         return;
-    // The widget dropped before keeps its own events and no longer takes drops.
-    if (FWinControl) {
-        FWinControl->removeEventFilter(this);
-        FWinControl->setAcceptDrops(false);
-    }
+    unhook();
     FWinControl = control;
-    if (control) {
-        control->setAcceptDrops(true);
-        control->installEventFilter(this);
-    }
+    if (!control)
+        return;
+    m_target = dropTarget(control);
+    m_targetAcceptedDrops = m_target->acceptDrops();
+    m_target->setAcceptDrops(true);
+    m_target->installEventFilter(this);
 }
 
 bool TkvRecDrag::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != FWinControl)
+    if (watched != m_target)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -50,7 +83,8 @@ bool TkvRecDrag::eventFilter(QObject *watched, QEvent *event)
         auto *drag = static_cast<QDropEvent *>(event);
         if (localFiles(drag->mimeData()).isEmpty())
             return false;
-        drag->acceptProposedAction();
+        if (!acceptWithoutMove(drag))
+            drag->ignore();
         return true;
     }
     case QEvent::Drop: {
@@ -58,11 +92,15 @@ bool TkvRecDrag::eventFilter(QObject *watched, QEvent *event)
         const QStringList files = localFiles(drop->mimeData());
         if (files.isEmpty())
             return false;
-        drop->acceptProposedAction();
-        // The whole path arrives, however long: a cut path would name another file.
+        if (!acceptWithoutMove(drop)) {
+            drop->ignore();
+            return true;
+        }
+        // A copy: the handler may replace itself while it runs.
+        const TOnReceiveFile handler = FOnReceiveFile;
         for (const QString &file : files) {
-            if (FOnReceiveFile)
-                FOnReceiveFile(file);
+            if (handler)
+                handler(file);
         }
         return true;
     }
