@@ -3,8 +3,8 @@
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
 #include "app/windows/CodePane.h"
-#include "app/windows/ColorValue.h"
 #include "app/windows/PanelControls.h"
+#include "components/TColor.h"
 #include "components/TkvLabeledEdit.h"
 #include "platform/EConvertError.h"
 
@@ -128,7 +128,7 @@ void SettingsPanel::Refresh()
     const QString lines = settings.DefaultDccOptions().join(QLatin1Char('\n'));
     if (DefaultDCCOptions->toPlainText() != lines)
         DefaultDCCOptions->setPlainText(lines);
-    DefaultDCCOptions->SetTextColor(ColorOfValue(settings.DccOptionsColour()));
+    DefaultDCCOptions->SetTextColor(TColor::toQColor(settings.DccOptionsColour()));
 }
 
 void SettingsPanel::CheckBoxEvent(int Tag, bool Checked)
@@ -145,7 +145,7 @@ void SettingsPanel::SetSwatch(int colour)
 {
     m_swatch = colour;
     QPalette swatch = Panel_OutColor->palette();
-    swatch.setColor(QPalette::Window, ColorOfValue(colour));
+    swatch.setColor(QPalette::Window, TColor::toQColor(colour));
     Panel_OutColor->setPalette(swatch);
 }
 

@@ -4,9 +4,9 @@
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
 #include "app/windows/CodePane.h"
-#include "app/windows/ColorValue.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/TDialogForm.h"
+#include "components/TColor.h"
 #include "components/TkvDirDialog.h"
 #include "components/TkvLabBtnEdit.h"
 #include "toolchain/KvTextHelpers.h"
@@ -123,7 +123,7 @@ void TBuildOptionsForm::Refresh()
     const QString lines = build.DccOptions().join(QLatin1Char('\n'));
     if (m_dccOptions->toPlainText() != lines)
         m_dccOptions->setPlainText(lines);
-    m_dccOptions->SetTextColor(ColorOfValue(m_ctx.Settings().DccOptionsColour()));
+    m_dccOptions->SetTextColor(TColor::toQColor(m_ctx.Settings().DccOptionsColour()));
 }
 
 void TBuildOptionsForm::EditEvnent(TkvLabBtnEdit *Sender)

@@ -5,9 +5,8 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/MainState.h"
 #include "app/core/ReopenList.h"
-#include "app/core/TextLinesFile.h"
+#include "app/core/TextLines.h"
 #include "app/windows/CodePane.h"
-#include "app/windows/ColorValue.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/GetFileIcon.h"
 #include "app/windows/Skins.h"
@@ -16,6 +15,7 @@
 #include "app/windows/TMenuController.h"
 #include "app/windows/TNbGroupForm.h"
 #include "app/windows/ToolbarIcons.h"
+#include "components/TColor.h"
 #include "components/TkvDirDialog.h"
 #include "toolchain/TkvDelphiTools.h"
 
@@ -242,7 +242,7 @@ QWidget *TMainForm::BuildLog(QWidget *parent)
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Until a build sets the log's colours, its text has the default one.
-    DccOutput->SetTextColor(ColorOfValue(AppSettings::ColourDefault(AppSettings::DccDefault)));
+    DccOutput->SetTextColor(TColor::toQColor(AppSettings::ColourDefault(AppSettings::DccDefault)));
     DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
     box->addWidget(DccOutput);
 

@@ -1,6 +1,6 @@
 #include "app/windows/WidgetPrompter.h"
 
-#include "app/windows/ColorValue.h"
+#include "components/TColor.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -115,9 +115,9 @@ bool WidgetPrompter::InputQuery(const QString &Caption, const QString &Prompt, Q
 std::optional<int> WidgetPrompter::ChooseColor(int Colour)
 {
     return onUiThread<std::optional<int>>([&]() -> std::optional<int> {
-        const QColor chosen = QColorDialog::getColor(ColorOfValue(Colour), QApplication::activeWindow());
+        const QColor chosen = QColorDialog::getColor(TColor::toQColor(Colour), QApplication::activeWindow());
         if (!chosen.isValid())
             return std::nullopt;
-        return ValueOfColor(chosen);
+        return static_cast<int>(TColor::fromQColor(chosen));
     });
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
 class TkvDirDialogTest : public testing::Test
 {
 protected:

@@ -12,6 +12,8 @@
 
 namespace {
 
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
 // One of the dialogs' path fields: 356 x 19 at (85, 82) on a shown window.
 class TkvLabBtnEditTest : public testing::Test
 {

@@ -21,6 +21,8 @@
 
 namespace {
 
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
 class BuildOptionsFormTest : public testing::Test
 {
 protected:

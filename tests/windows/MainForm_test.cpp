@@ -33,6 +33,8 @@
 
 namespace {
 
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
+
 QStringList itemsOf(const QComboBox *box)
 {
     QStringList items;

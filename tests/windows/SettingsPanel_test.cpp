@@ -1,8 +1,8 @@
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
 #include "app/windows/CodePane.h"
-#include "app/windows/ColorValue.h"
 #include "app/windows/SettingsPanel.h"
+#include "components/TColor.h"
 #include "components/TkvLabeledEdit.h"
 #include "storage/TkvIniFile.h"
 #include "tests/support/QtPrinters.h"
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
 
 class SettingsPanelTest : public testing::Test
 {
@@ -74,7 +76,7 @@ TEST_F(SettingsPanelTest, ColourChooserStoresTheSwatchUnderTheChosenEntry)
     m_panel.Btn_SelectColor->click();
     m_panel.Btn_SaveOutColor->click();
     EXPECT_EQ(m_app.ctx().Settings().DccOptionsColour(), 255);
-    EXPECT_EQ(m_panel.DefaultDCCOptions->TextColor(), ColorOfValue(255));
+    EXPECT_EQ(m_panel.DefaultDCCOptions->TextColor(), TColor::toQColor(255));
 
     // A stored value that is no number is reported; the swatch stays black.
     m_app.ctx().Settings().Options().SetIniValueString(QStringLiteral("OC_DccError"), QStringLiteral("red"));

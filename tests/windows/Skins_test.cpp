@@ -1,6 +1,6 @@
 #include "app/core/AppSettings.h"
-#include "app/windows/ColorValue.h"
 #include "app/windows/Skins.h"
+#include "components/TColor.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WidgetTestApp.h"
 
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+testing::Environment *const kApplication = testing::AddGlobalTestEnvironment(new WidgetApplicationEnvironment);
 
 const QStringList kCarried{"Amakrits",         "Carbon",        "Charcoal Dark Slate", "Cobalt XEMedia",
                            "Light",            "Metro Black",   "Metropolis UI Black", "Obsidian",
@@ -67,10 +69,10 @@ TEST(SkinsTest, EveryTextIsReadableInEveryStyle)
         }
         // The log and the option editors keep their own colours on a dark pane.
         for (int value : logColours)
-            EXPECT_GE(contrast(ColorOfValue(value), colours.value(QStringLiteral("LogBase"))), 4.5) << value;
+            EXPECT_GE(contrast(TColor::toQColor(value), colours.value(QStringLiteral("LogBase"))), 4.5) << value;
     }
     for (int value : logColours)
-        EXPECT_GE(contrast(ColorOfValue(value), Skins::SystemLogBase), 4.5) << "system style, " << value;
+        EXPECT_GE(contrast(TColor::toQColor(value), Skins::SystemLogBase), 4.5) << "system style, " << value;
 }
 
 TEST(SkinsTest, EachStyleLooksDifferent)
