@@ -113,15 +113,17 @@ const Setup &setup()
     return instance;
 }
 
-double median(std::vector<double> values)
+// The median and the fastest of one measurement's runs, in milliseconds. On a
+// shared machine other work only ever adds time, so the fastest run is the
+// steadier figure; both are reported.
+struct Figures
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+    double median = 0;
+    double fastest = 0;
+};
 
-// Runs each measurement kRuns times, interleaved, after one warm-up each;
-// gives the medians in milliseconds.
-std::vector<double> interleaved(const std::vector<std::function<double()>> &measures)
+// Runs each measurement kRuns times, interleaved, after one warm-up each.
+std::vector<Figures> interleaved(const std::vector<std::function<double()>> &measures)
 {
     std::vector<std::vector<double>> samples(measures.size());
     for (const auto &measure : measures)
@@ -130,10 +132,12 @@ std::vector<double> interleaved(const std::vector<std::function<double()>> &meas
         for (std::size_t m = 0; m < measures.size(); ++m)
             samples[m].push_back(measures[m]() * 1000);
     }
-    std::vector<double> medians;
-    for (const auto &s : samples)
-        medians.push_back(median(s));
-    return medians;
+    std::vector<Figures> figures;
+    for (auto &s : samples) {
+        std::sort(s.begin(), s.end());
+        figures.push_back({s[s.size() / 2], s.front()});
+    }
+    return figures;
 }
 
 double programOn(const QString &prefix)
@@ -145,13 +149,14 @@ void BM_StartupAgainstPlainWindow(benchmark::State &state)
 {
     const Setup &s = setup();
     for (auto _ : state) {
-        const std::vector<double> ms = interleaved({
+        const std::vector<Figures> ms = interleaved({
             [&] { return s.startSeconds(kBin + QStringLiteral("/startup_baseline"), kWindowSize, s.demoPrefix); },
             [&] { return programOn(s.demoPrefix); },
         });
-        state.counters["plain_window_ms"] = ms[0];
-        state.counters["program_ms"] = ms[1];
-        state.counters["program_per_plain_window"] = ms[1] / ms[0];
+        state.counters["plain_window_ms"] = ms[0].median;
+        state.counters["program_ms"] = ms[1].median;
+        state.counters["program_per_plain_window"] = ms[1].median / ms[0].median;
+        state.counters["fastest_program_per_plain_window"] = ms[1].fastest / ms[0].fastest;
     }
 }
 BENCHMARK(BM_StartupAgainstPlainWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -190,18 +195,19 @@ void BM_StartupOnLargeRegistry(benchmark::State &state)
 {
     const Setup &s = setup();
     for (auto _ : state) {
-        const std::vector<double> ms = interleaved({
+        const std::vector<Figures> ms = interleaved({
             [&] { return programOn(s.demoPrefix); },
             [&] { return programOn(s.largePrefix); },
             [&] { return elevenVersionsSeconds(s.largePrefix); },
         });
-        const double growth = ms[1] - ms[0];
-        state.counters["demo_prefix_ms"] = ms[0];
-        state.counters["large_registry_ms"] = ms[1];
+        const double growth = ms[1].median - ms[0].median;
+        state.counters["demo_prefix_ms"] = ms[0].median;
+        state.counters["large_registry_ms"] = ms[1].median;
         state.counters["growth_ms"] = growth;
-        state.counters["eleven_versions_read_ms"] = ms[2];
+        state.counters["eleven_versions_read_ms"] = ms[2].median;
         // At most the read itself plus 50 ms: 1 or less holds.
-        state.counters["growth_per_allowance"] = growth / (ms[2] + 50);
+        state.counters["growth_per_allowance"] = growth / (ms[2].median + 50);
+        state.counters["fastest_growth_per_allowance"] = (ms[1].fastest - ms[0].fastest) / (ms[2].fastest + 50);
     }
 }
 BENCHMARK(BM_StartupOnLargeRegistry)->Unit(benchmark::kMillisecond)->Iterations(1);
