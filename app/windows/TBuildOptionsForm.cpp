@@ -55,10 +55,11 @@ CodePane *TBuildOptionsForm::DCCOptions()
     return m_dccOptions;
 }
 
-void TBuildOptionsForm::showEvent(QShowEvent *event)
+void TBuildOptionsForm::setVisible(bool visible)
 {
-    MakeControls();
-    QDialog::showEvent(event);
+    if (visible)
+        MakeControls();
+    QDialog::setVisible(visible);
 }
 
 void TBuildOptionsForm::MakeControls()

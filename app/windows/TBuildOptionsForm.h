@@ -28,8 +28,8 @@ public:
 
     void EditEvnent(TkvLabBtnEdit *Sender);
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    // Makes the controls before the window first shows, so they show with it.
+    void setVisible(bool visible) override;
 
 private:
     void MakeControls();

@@ -271,6 +271,9 @@ TEST_F(MainFormTest, EveryCommandIsWired)
     EXPECT_EQ(m_windows.NbGroupForm->windowTitle(), QStringLiteral(u"工程组"));
     action("Btn_BuildOptionsAction")->trigger();
     EXPECT_TRUE(m_windows.BuildOptionsForm->isVisible());
+    // Its controls, made on this first showing, show with it.
+    EXPECT_TRUE(m_windows.BuildOptionsForm->DCCOptions()->isVisible());
+    EXPECT_TRUE(m_windows.BuildOptionsForm->Edit(BuildOptions::SearchPathOsx)->isVisible());
     m_windows.NbGroupForm->hide();
     m_windows.BuildOptionsForm->hide();
 
