@@ -6,6 +6,7 @@
 #include "components/LinkOpener.h"
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WidgetTestApp.h"
 
 #include <QApplication>
 #include <QColor>
@@ -22,22 +23,7 @@
 
 namespace componenttest {
 
-class WidgetApplicationEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "component_test";
-    char *m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
+using WidgetApplicationEnvironment = ::WidgetApplicationEnvironment;
 
 // What a click would have opened: a URL, or a program with its folder.
 struct Opened

@@ -1,0 +1,535 @@
+#include "app/windows/TMainForm.h"
+
+#include "app/core/AppContext.h"
+#include "app/core/AppSettings.h"
+#include "app/core/FileDialogs.h"
+#include "app/core/MainState.h"
+#include "app/core/ReopenList.h"
+#include "app/core/TextLines.h"
+#include "app/windows/CodePane.h"
+#include "app/windows/FormFont.h"
+#include "app/windows/GetFileIcon.h"
+#include "app/windows/Skins.h"
+#include "app/windows/TBuildOptionsForm.h"
+#include "app/windows/TDialogForm.h"
+#include "app/windows/TMenuController.h"
+#include "app/windows/TNbGroupForm.h"
+#include "app/windows/ToolbarIcons.h"
+#include "components/TColor.h"
+#include "components/TkvDirDialog.h"
+#include "toolchain/TkvDelphiTools.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int kClientWidth = 508;
+constexpr int kClientHeight = 563;
+
+// For start-up measurements: when the first paint was done, on the system's
+// monotonic clock, so that the one who started the program can subtract.
+void PrintFirstPaintTime()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("first-paint-ns %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stdout);
+}
+
+// A caption shown as it is: "&" is no accelerator.
+QString plainCaption(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+const QString TMainForm::HelpUrl = QStringLiteral("https://zemblar.org/help");
+
+TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_ctx(ctx),
+      m_menuController(new TMenuController(this)),
+      m_dirDialog(new TkvDirDialog(this, ctx.Mapper())),
+      m_quitAfterFirstPaint(qEnvironmentVariable("ZEMBLAR_QUIT_AFTER_FIRST_PAINT") == QLatin1String("1"))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Zemblar"));
+    setFont(FormFont());
+    m_dirDialog->setObjectName(QStringLiteral("kvDirDialog"));
+    m_dirDialog->SetHandle(this);
+
+    BuildMenus();
+    // The client area, toolbar included, is 508 x 563; the menu bar above and
+    // the status bar below are added to it, at whatever height the style gives them.
+    // Every control is made inside its parent: moving a control into a parent
+    // later costs a second pass of the style sheet over it.
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildToolbar(client));
+    layout->addWidget(BuildVersionPanel(client));
+    layout->addWidget(BuildLog(client), 1);
+    layout->addWidget(BuildProjectPanel(client));
+    statusBar()->setSizeGripEnabled(false);
+    QMainWindow::layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // FormCreate: every menu of the window is drawn by the controller.
+    m_menuController->SetMenuItems(true);
+    connect(&m_ctx.Main(), &MainState::changed, this, &TMainForm::RefreshState);
+    connect(&m_ctx.Reopens(), &ReopenList::changed, this, &TMainForm::RefreshReopenMenu);
+    WireCommands();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetForms(TDialogForm *DialogForm, TNbGroupForm *NbGroupForm, TBuildOptionsForm *BuildOptionsForm)
+{
+    m_dialogForm = DialogForm;
+    m_nbGroupForm = NbGroupForm;
+    m_buildOptionsForm = BuildOptionsForm;
+}
+
+QAction *TMainForm::MenuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *file = bar->addMenu(QStringLiteral(u"文件"));
+    file->setObjectName(QStringLiteral("File1"));
+    MenuItem(file, "Open1", QStringLiteral(u"打开工程"));
+    MenuItem(file, "Save1", QStringLiteral(u"保存工程信息"));
+    MenuItem(file, "NbGroup1", QStringLiteral(u"工程组"));
+    Reopen1 = file->addMenu(QStringLiteral(u"重开工程"));
+    Reopen1->setObjectName(QStringLiteral("Reopen1"));
+    MenuItem(file, "CloseProject1", QStringLiteral(u"关闭当前工程"));
+
+    QMenu *project = bar->addMenu(QStringLiteral(u"工程"));
+    project->setObjectName(QStringLiteral("Project1"));
+    MenuItem(project, "Buiil1", QStringLiteral(u"编译"));
+    MenuItem(project, "BuildAll1", QStringLiteral(u"编译所有"));
+    MenuItem(project, "BuildRun1", QStringLiteral(u"编译运行"));
+    MenuItem(project, "Install1", QStringLiteral(u"安装组件"));
+    MenuItem(project, "Install", QStringLiteral(u"安装所有组件"));
+
+    QMenu *tools = bar->addMenu(QStringLiteral(u"工具"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    MenuItem(tools, "Packages1", QStringLiteral(u"已安装包"));
+    MenuItem(tools, "DeleteDcu1", QStringLiteral(u"删除临时文件"));
+    MenuItem(tools, "Experts1", QStringLiteral(u"扩展列表"));
+    MenuItem(tools, "DelphiReOpen1", QStringLiteral(u"Delphi重开管理"));
+
+    QMenu *settings = bar->addMenu(QStringLiteral(u"设置"));
+    settings->setObjectName(QStringLiteral("Settings1"));
+    MenuItem(settings, "SeftSettings1", QStringLiteral(u"软件设置"));
+    SkinSetting1 = settings->addMenu(QStringLiteral(u"皮肤"));
+    SkinSetting1->setObjectName(QStringLiteral("SkinSetting1"));
+    m_skinGroup = new QActionGroup(this);
+    // The style in use is ticked.
+    connect(SkinSetting1, &QMenu::aboutToShow, this, [this] {
+        for (QAction *item : m_skinGroup->actions())
+            item->setChecked(item->data().toString() == Skins::Current());
+    });
+
+    QAction *help = bar->addAction(QStringLiteral(u"帮助"));
+    help->setObjectName(QStringLiteral("Help1"));
+}
+
+QAction *TMainForm::ToolButton(const char *name, int picture, const QString &hint)
+{
+    QAction *action = Toolbar->addAction(ToolbarIcons::Icon(static_cast<ToolbarIcons::Picture>(picture)), hint);
+    action->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+    action->setToolTip(hint);
+    QWidget *button = Toolbar->widgetForAction(action);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(38, 38);
+    return action;
+}
+
+QWidget *TMainForm::BuildToolbar(QWidget *parent)
+{
+    Toolbar = new QToolBar(parent);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setMovable(false);
+    Toolbar->setFloatable(false);
+    Toolbar->setIconSize(QSize(32, 32));
+    Toolbar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ToolButton("Btn_Open", ToolbarIcons::Open, QStringLiteral(u"打开工程文件,dpr dpk ..."));
+    ToolButton("Btn_Save", ToolbarIcons::Save, QStringLiteral(u"保存为 NBR 工程信息文件."));
+    Toolbar->addSeparator();
+    ToolButton("Btn_BuildOptions", ToolbarIcons::BuildOptions, QStringLiteral(u"Delphi 编译选项."));
+    Toolbar->addSeparator();
+    ToolButton("Btn_Build", ToolbarIcons::Build, QStringLiteral(u"编译工程."));
+    ToolButton("Btn_BuildRun", ToolbarIcons::BuildRun, QStringLiteral(u"编译运行当前工程."));
+    Toolbar->addSeparator();
+    ToolButton("Btn_Install", ToolbarIcons::Install, QStringLiteral(u"安装当前工程组件包."));
+    Toolbar->addSeparator();
+    ToolButton("Btn_Settings", ToolbarIcons::Settings, QStringLiteral(u"软件设置 "));
+    ToolButton("Btn_About", ToolbarIcons::About, QStringLiteral(u"关于本软件."));
+    return Toolbar;
+}
+
+QWidget *TMainForm::BuildVersionPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel_Ver"));
+    panel->setFixedHeight(34);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    auto *label1 = new QLabel(QStringLiteral(u"Delphi 版本: "), panel);
+    label1->setObjectName(QStringLiteral("Label1"));
+    CB_DelphiVer = new QComboBox(panel);
+    CB_DelphiVer->setObjectName(QStringLiteral("CB_DelphiVer"));
+    CB_DelphiVer->setMinimumWidth(150);
+    auto *label2 = new QLabel(QStringLiteral(u"编译平台: "), panel);
+    label2->setObjectName(QStringLiteral("Label2"));
+    Cb_Platform = new QComboBox(panel);
+    Cb_Platform->setObjectName(QStringLiteral("Cb_Platform"));
+    Cb_Platform->setMinimumWidth(90);
+    CK_Debug = new QCheckBox(QStringLiteral(u"调试版"), panel);
+    CK_Debug->setObjectName(QStringLiteral("CK_Debug"));
+    row->addWidget(label1);
+    row->addWidget(CB_DelphiVer);
+    row->addSpacing(10);
+    row->addWidget(label2);
+    row->addWidget(Cb_Platform);
+    row->addSpacing(10);
+    row->addWidget(CK_Debug);
+    row->addStretch(1);
+    return panel;
+}
+
+QWidget *TMainForm::BuildLog(QWidget *parent)
+{
+    Gb_DCCOutput = new QGroupBox(QStringLiteral(u"  DCC输出信息"), parent);
+    Gb_DCCOutput->setObjectName(QStringLiteral("Gb_DCCOutput"));
+    auto *box = new QVBoxLayout(Gb_DCCOutput);
+    box->setContentsMargins(6, 14, 6, 6);
+    DccOutput = new CodePane(QStringLiteral("DccOutput"), Gb_DCCOutput);
+    DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Until a build sets the log's colours, its text has the default one.
+    DccOutput->SetTextColor(TColor::toQColor(AppSettings::ColourDefault(AppSettings::DccDefault)));
+    DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+    box->addWidget(DccOutput);
+
+    PM_DccOutput = new QMenu(this);
+    PM_DccOutput->setObjectName(QStringLiteral("PM_DccOutput"));
+    const std::pair<const char *, const char16_t *> items[] = {
+        {"Copy1", u"复制"}, {"Cut1", u"剪切"}, {"Paste1", u"粘贴"}, {"SelectAll1", u"全选"}, {"SaveAs1", u"另存为"}};
+    int tag = 5;
+    for (const auto &[name, caption] : items) {
+        QAction *item = MenuItem(PM_DccOutput, name, QString::fromUtf16(caption));
+        item->setProperty("Tag", tag);
+        connect(item, &QAction::triggered, this, [this, tag] { PopMenuEvent(tag); });
+        ++tag;
+    }
+    connect(DccOutput, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PM_DccOutput->popup(DccOutput->viewport()->mapToGlobal(at)); });
+    return Gb_DCCOutput;
+}
+
+QWidget *TMainForm::BuildProjectPanel(QWidget *parent)
+{
+    Panel_ProjectFile = new QWidget(parent);
+    Panel_ProjectFile->setObjectName(QStringLiteral("Panel_ProjectFile"));
+    Panel_ProjectFile->setAttribute(Qt::WA_StyledBackground);
+    Panel_ProjectFile->setFixedHeight(42);
+    auto *row = new QHBoxLayout(Panel_ProjectFile);
+    row->setContentsMargins(4, 2, 6, 2);
+    FileIcon = new QLabel(Panel_ProjectFile);
+    FileIcon->setObjectName(QStringLiteral("FileIcon"));
+    FileIcon->setFixedSize(38, 38);
+    FileIcon->setAlignment(Qt::AlignCenter);
+    ProjectFile = new QLabel(Panel_ProjectFile);
+    ProjectFile->setObjectName(QStringLiteral("ProjectFile"));
+    QFont bold = FormFont();
+    bold.setBold(true);
+    ProjectFile->setFont(bold);
+    row->addWidget(FileIcon);
+    row->addWidget(ProjectFile, 1);
+    return Panel_ProjectFile;
+}
+
+void TMainForm::WireCommands()
+{
+    using Handler = std::function<void()>;
+    const Handler unavailable = [this] { NotAvailable(); };
+    const std::pair<const char *, Handler> commands[] = {
+        {"Open1", unavailable},
+        {"Btn_OpenAction", unavailable},
+        {"Save1", unavailable},
+        {"Btn_SaveAction", unavailable},
+        {"NbGroup1",
+         [this] {
+             PlaySound(0);
+             m_nbGroupForm->show();
+         }},
+        {"CloseProject1", unavailable},
+        {"Buiil1", unavailable},
+        {"Btn_BuildAction", unavailable},
+        {"BuildAll1", unavailable},
+        {"BuildRun1", unavailable},
+        {"Btn_BuildRunAction", unavailable},
+        {"Install1", unavailable},
+        {"Btn_InstallAction", unavailable},
+        {"Install", unavailable},
+        {"Packages1", [this] { ShowDialogPanel(&TDialogForm::ShowPackages); }},
+        {"DeleteDcu1", unavailable},
+        {"Experts1", [this] { ShowDialogPanel(&TDialogForm::ShowExperts); }},
+        {"DelphiReOpen1", [this] { ShowDialogPanel(&TDialogForm::ShowReopenList); }},
+        {"SeftSettings1", [this] { ShowDialogPanel(&TDialogForm::ShowSettings); }},
+        {"Btn_SettingsAction", [this] { ShowDialogPanel(&TDialogForm::ShowSettings); }},
+        {"Help1", [] { QDesktopServices::openUrl(QUrl(HelpUrl)); }},
+        {"Btn_BuildOptionsAction",
+         [this] {
+             PlaySound(0);
+             m_buildOptionsForm->show();
+             m_buildOptionsForm->raise();
+         }},
+        {"Btn_AboutAction", unavailable},
+    };
+    for (const auto &[name, handler] : commands) {
+        QAction *action = findChild<QAction *>(QLatin1String(name));
+        Q_ASSERT(action);
+        connect(action, &QAction::triggered, this, handler);
+    }
+    connect(CB_DelphiVer, &QComboBox::activated, this, &TMainForm::CB_DelphiVerChange);
+    connect(Cb_Platform, &QComboBox::activated, &m_ctx.Main(), &MainState::SetPlatformIndex);
+    connect(CK_Debug, &QCheckBox::clicked, &m_ctx.Main(), &MainState::SetDebugChecked);
+}
+
+void TMainForm::ShowDialogPanel(void (TDialogForm::*show)())
+{
+    PlaySound(0);
+    (m_dialogForm->*show)();
+}
+
+// Commands whose work is not in the program yet say so instead of acting.
+void TMainForm::NotAvailable()
+{
+    statusBar()->showMessage(QStringLiteral("This command is not available yet."), 4000);
+}
+
+void TMainForm::PlaySound(quint8 Index)
+{
+    m_ctx.PlaySound(Index);
+}
+
+void TMainForm::AppendLogLine(const QString &Line)
+{
+    DccOutput->appendPlainText(Line);
+}
+
+void TMainForm::CB_DelphiVerChange(int Index)
+{
+    m_ctx.Main().ChangeVersion(Index);
+}
+
+void TMainForm::RefreshState()
+{
+    const MainState &state = m_ctx.Main();
+    const QSignalBlocker blockVersions(CB_DelphiVer);
+    const QStringList names = state.VersionNames();
+    if (CB_DelphiVer->count() != names.size()) {
+        CB_DelphiVer->clear();
+        CB_DelphiVer->addItems(names);
+    }
+    CB_DelphiVer->setCurrentIndex(state.VersionIndex());
+
+    const QSignalBlocker blockPlatforms(Cb_Platform);
+    QStringList shown;
+    for (int i = 0; i < Cb_Platform->count(); ++i)
+        shown << Cb_Platform->itemText(i);
+    if (shown != state.Platforms()) {
+        Cb_Platform->clear();
+        Cb_Platform->addItems(state.Platforms());
+    }
+    Cb_Platform->setCurrentIndex(state.PlatformIndex());
+
+    CK_Debug->setChecked(state.DebugChecked());
+    CK_Debug->setEnabled(state.DebugEnabled());
+
+    if (ProjectFile->text() != state.ProjectFile()) {
+        ProjectFile->setText(state.ProjectFile());
+        FileIcon->setPixmap(GetFileIcon(m_ctx.HostPath(state.ProjectFile()), SHGFI_LARGEICON));
+    }
+}
+
+void TMainForm::RefreshReopenMenu()
+{
+    Reopen1->clear();
+    for (const QString &path : m_ctx.Reopens().Items()) {
+        QAction *item = Reopen1->addAction(plainCaption(path));
+        item->setData(path);
+        connect(item, &QAction::triggered, this, &TMainForm::NotAvailable);
+        m_menuController->SetMenuItem(item);
+    }
+}
+
+void TMainForm::FillSkinsMenu()
+{
+    EnumSkins(
+        [this](QObject *, const QString &name) {
+            QAction *item = SkinSetting1->addAction(plainCaption(name));
+            item->setCheckable(true);
+            item->setData(name);
+            m_skinGroup->addAction(item);
+            connect(item, &QAction::triggered, this, [this, name] { SkinMenuEvent(name); });
+            m_menuController->SetMenuItem(item);
+        },
+        this);
+}
+
+void TMainForm::SkinMenuEvent(const QString &Name)
+{
+    const bool groupShowing = m_nbGroupForm && m_nbGroupForm->isVisible();
+    if (groupShowing)
+        m_nbGroupForm->hide();
+    QString error;
+    if (ApplySkin(Name, &error))
+        m_ctx.Settings().SetSkinName(Name);
+    else
+        m_ctx.Prompts().MessageDlg(error, mtError, mbOKOnly);
+    if (groupShowing)
+        m_nbGroupForm->show();
+}
+
+void TMainForm::FormShow()
+{
+    if (m_tag != 0)
+        return;
+    m_tag = 1;
+    if (m_ctx.DelphiTools().DelphiToolCount() == 0) {
+        m_ctx.SoundMessageDlg(QStringLiteral(u"无 Delphi IDE 无法使用该软件."), mtWarning, mbOKOnly);
+        emit quitRequested();
+    }
+    RefreshState();
+    m_menuController->SetMenuItems(false);
+    m_ctx.LoadSettings();
+    if (CB_DelphiVer->count() > 0)
+        m_ctx.Main().ChangeVersion(0);
+    FillSkinsMenu();
+}
+
+void TMainForm::FormActivate()
+{
+    if (m_tag != 1)
+        return;
+    m_tag = 2;
+    const QString skin = m_ctx.Settings().SkinName();
+    if (skin.isEmpty())
+        return;
+    QString error;
+    if (!ApplySkin(skin, &error))
+        m_ctx.Prompts().MessageDlg(error, mtError, mbOKOnly);
+}
+
+void TMainForm::PopMenuEvent(int Tag)
+{
+    switch (Tag) {
+    case 5: DccOutput->copy(); break;
+    case 6: DccOutput->cut(); break;
+    case 7: DccOutput->paste(); break;
+    case 8: DccOutput->selectAll(); break;
+    case 9: {
+        FileDialogRequest request;
+        request.Filter = QStringLiteral("{ TEXT FILE }|*.txt");
+        request.DefaultExt = QStringLiteral("*.txt");
+        if (DccOutput->document()->isEmpty()) {
+            m_ctx.SoundMessageDlg(QStringLiteral(u"无可保存内容."), mtError, mbOKOnly);
+            break;
+        }
+        const QString file = m_ctx.Dialogs().SaveFile(request);
+        if (file.isEmpty())
+            break;
+        QString error;
+        if (!WriteTextLines(file, DccOutput->toPlainText().split(QLatin1Char('\n')), &error))
+            m_ctx.SoundMessageDlg(error, mtError, mbOKOnly);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_tag != 0)
+        return;
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+    FormShow();
+    // Without a window manager no activation may come; the first activation
+    // then runs right after the first show.
+    QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    else if (event->type() == QEvent::Paint && !m_painted)
+        FirstPaint();
+    return handled;
+}
+
+// The window is on screen: now the sounds are loaded (the slowest step of the
+// start, which need not hold up the window) and the versions that could not
+// be read are reported. For a start-up measurement the program quits here.
+void TMainForm::FirstPaint()
+{
+    m_painted = true;
+    if (m_quitAfterFirstPaint) {
+        QTimer::singleShot(0, qApp, [] {
+            PrintFirstPaintTime();
+            QCoreApplication::quit();
+        });
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        m_ctx.LoadSounds();
+        m_ctx.ReportToolErrors();
+    });
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    m_ctx.SaveSettings();
+    event->accept();
+    emit quitRequested();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QMainWindow>
+
+class AppContext;
+class CodePane;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class TBuildOptionsForm;
+class TDialogForm;
+class TMenuController;
+class TNbGroupForm;
+class TkvDirDialog;
+
+// The main window: the version and platform choice, the compiler's log, the
+// open project, and every command of the program in its menus and toolbar.
+// What it decides lives in AppContext (MainState, BuildOptions, AppSettings,
+// ReopenList); the window shows those and passes the user's choices on.
+//
+// Start-up runs in stages kept in Tag: 0 created, 1 after the first show
+// (versions listed, settings loaded, styles listed), 2 after the first
+// activation (saved style applied). The sounds load right after the first paint.
+// With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1 in the environment the program prints
+// "first-paint-ns <steady clock>" and quits right after the window's first paint.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static const QString HelpUrl;
+
+    explicit TMainForm(AppContext &ctx, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The other windows, created after this one.
+    void SetForms(TDialogForm *DialogForm, TNbGroupForm *NbGroupForm, TBuildOptionsForm *BuildOptionsForm);
+
+    int Tag() const { return m_tag; }
+    void FormShow();
+    void FormActivate();
+    void PlaySound(quint8 Index);
+    TkvDirDialog &kvDirDialog() { return *m_dirDialog; }
+    TMenuController &MenuController() { return *m_menuController; }
+    // The one place where lines enter the log.
+    void AppendLogLine(const QString &Line);
+    // The context menu's commands by Tag: 5 copy, 6 cut, 7 paste, 8 select all, 9 save as.
+    void PopMenuEvent(int Tag);
+
+    QToolBar *Toolbar;
+    QComboBox *CB_DelphiVer;
+    QComboBox *Cb_Platform;
+    QCheckBox *CK_Debug;
+    QGroupBox *Gb_DCCOutput;
+    CodePane *DccOutput;
+    QWidget *Panel_ProjectFile;
+    QLabel *FileIcon;
+    QLabel *ProjectFile;
+    QMenu *Reopen1;
+    QMenu *SkinSetting1;
+    QMenu *PM_DccOutput;
+
+signals:
+    // No IDE is installed, or the window was closed: the program should end.
+    void quitRequested();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildMenus();
+    QAction *MenuItem(QMenu *menu, const char *name, const QString &caption);
+    QWidget *BuildToolbar(QWidget *parent);
+    QAction *ToolButton(const char *name, int picture, const QString &hint);
+    QWidget *BuildVersionPanel(QWidget *parent);
+    QWidget *BuildLog(QWidget *parent);
+    QWidget *BuildProjectPanel(QWidget *parent);
+    void WireCommands();
+
+    void CB_DelphiVerChange(int Index);
+    void RefreshState();
+    void RefreshReopenMenu();
+    void FillSkinsMenu();
+    void SkinMenuEvent(const QString &Name);
+    void ShowDialogPanel(void (TDialogForm::*show)());
+    void NotAvailable();
+    void FirstPaint();
+
+    AppContext &m_ctx;
+    TMenuController *m_menuController;
+    TkvDirDialog *m_dirDialog;
+    TDialogForm *m_dialogForm = nullptr;
+    TNbGroupForm *m_nbGroupForm = nullptr;
+    TBuildOptionsForm *m_buildOptionsForm = nullptr;
+    QActionGroup *m_skinGroup = nullptr;
+    int m_tag = 0;
+    bool m_painted = false;
+    bool m_quitAfterFirstPaint = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// A SoundPlayer for tests: keeps the indexes of the sounds asked for, in order.
+
+#include "app/core/SoundPlayer.h"
+
+#include <QList>
+
+class RecordingSoundPlayer : public SoundPlayer
+{
+public:
+    void PlaySound(quint8 Index) override { m_played << Index; }
+    void StopSound() override { ++m_stops; }
+
+    const QList<quint8> &played() const { return m_played; }
+    int stops() const { return m_stops; }
+    void clear()
+    {
+        m_played.clear();
+        m_stops = 0;
+    }
+
+private:
+    QList<quint8> m_played;
+    int m_stops = 0;
+};

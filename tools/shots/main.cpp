@@ -1,0 +1,124 @@
+// zemblar-shots: saves pictures of the program's windows on the current Wine
+// prefix, one set per style, so that a developer can look at them.
+//
+//   zemblar-shots <folder> [style ...]     (default: every style)
+//
+// Per style: the main window (with a few log lines), its skins menu, the build
+// options dialog, and the management dialog's settings panel and search-path
+// editor. Runs with any Qt platform (offscreen, or xcb under xvfb-run).
+
+#include "app/core/AppContext.h"
+#include "app/core/BuildOptions.h"
+#include "app/windows/AppWindows.h"
+#include "app/windows/Skins.h"
+#include "app/windows/TBuildOptionsForm.h"
+#include "app/windows/TDialogForm.h"
+#include "app/windows/TMainForm.h"
+#include "app/windows/WidgetFileDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// Boxes would wait for a click nobody makes: they are printed and answered.
+class PrintingPrompter : public Prompter
+{
+public:
+    int MessageDlg(const QString &Msg, TMsgDlgType, TMsgDlgButtons Buttons) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(Msg));
+        return (Buttons & mbOK) ? mrOk : mrNo;
+    }
+    bool Question(const QString &, const QString &Text) override
+    {
+        std::fprintf(stderr, "question: %s\n", qPrintable(Text));
+        return false;
+    }
+    bool InputQuery(const QString &, const QString &, QString &) override { return false; }
+    std::optional<int> ChooseColor(int) override { return std::nullopt; }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+bool save(QWidget *widget, const QString &folder, const QString &style, const QString &what)
+{
+    settle();
+    QString name = style;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, what);
+    const bool ok = widget->grab().save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zemblar"));
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "Usage: zemblar-shots <folder> [style ...]\n");
+        return 2;
+    }
+    const QString folder = args.first();
+    QDir().mkpath(folder);
+    const QStringList styles = args.size() > 1 ? args.mid(1) : Skins::Names();
+
+    // A program folder of its own, so the user's Config.ini is not touched.
+    QTemporaryDir programDir;
+    AppContext ctx(AppPaths(programDir.path()), std::make_unique<PrintingPrompter>(),
+                   std::make_unique<WidgetFileDialogs>());
+    ApplySkin(QStringLiteral("Carbon"));
+    AppWindows windows(ctx);
+    windows.MainForm->show();
+    windows.MainForm->FormActivate();
+    for (const char *line : {"Embarcadero Delphi for Win32 compiler version 23.0",
+                             "Unit1.pas(25) Warning: W1036 Variable 'x' might not have been initialized",
+                             "Unit2.pas(42) Error: E2003 Undeclared identifier: 'Foo'",
+                             "1234 lines, 0.45 seconds, 12345 bytes code, 1234 bytes data."})
+        windows.MainForm->AppendLogLine(QLatin1String(line));
+    ctx.Build().SetSearchPath(0, QStringLiteral("C:\\Projects\\Lib;$(BDS)\\lib;C:\\Components\\Source"));
+
+    bool ok = true;
+    for (const QString &style : styles) {
+        QString error;
+        if (!ApplySkin(style, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            ok = false;
+            continue;
+        }
+        ok &= save(windows.MainForm, folder, style, QStringLiteral("main"));
+        QMenu *skins = windows.MainForm->SkinSetting1;
+        skins->popup(windows.MainForm->mapToGlobal(QPoint(60, 40)));
+        ok &= save(skins, folder, style, QStringLiteral("skins-menu"));
+        skins->hide();
+
+        windows.BuildOptionsForm->show();
+        ok &= save(windows.BuildOptionsForm, folder, style, QStringLiteral("build-options"));
+        windows.BuildOptionsForm->hide();
+
+        windows.DialogForm->SetRunModal([&](TDialogForm &form) {
+            form.show();
+            ok &= save(&form, folder, style, form.VisiblePanel()->objectName());
+            form.hide();
+            return 0;
+        });
+        windows.DialogForm->ShowSettings();
+        windows.DialogForm->ShowSearchPathEditor(0);
+    }
+    return ok ? 0 : 1;
+}
