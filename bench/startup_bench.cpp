@@ -11,9 +11,7 @@
 // offscreen when no display is set).
 #include "UserRegGenerator.h"
 
-#include "platform/RegistryBackend.h"
 #include "platform/WinePathMapper.h"
-#include "platform/WineRegistryBackend.h"
 #include "toolchain/TkvDelphiTools.h"
 
 #include <benchmark/benchmark.h>
@@ -163,11 +161,10 @@ BENCHMARK(BM_StartupAgainstPlainWindow)->Unit(benchmark::kMillisecond)->Iteratio
 
 const char kReadElevenVersions[] = "--read-eleven-versions";
 
-// The eleven versions read the way the program starts them: a backend that has
-// not parsed the file yet, then the tools component. Prints the time it took.
+// The eleven versions read the way the program starts them: the tools component
+// on the prefix's own registry, not parsed yet. Prints the time it took.
 int readElevenVersions(const QString &prefix)
 {
-    RegistryBackend::setCurrent(std::make_shared<WineRegistryBackend>(prefix + QStringLiteral("/user.reg")));
     QElapsedTimer timer;
     timer.start();
     const TkvDelphiTools tools{WinePathMapper(prefix)};

@@ -1,13 +1,11 @@
 #pragma once
 
 // The demo Wine prefix that zemblar-demoenv writes (Delphi 7 and XE2
-// installed, a broken Delphi 2009, sample projects in C:\Projects), made the
-// process-wide registry for as long as the object lives. BDSCOMMONDIR is set to
-// the demo's value meanwhile and restored afterwards.
+// installed, a broken Delphi 2009, sample projects in C:\Projects), for as
+// long as the object lives. BDSCOMMONDIR is set to the demo's value meanwhile
+// and restored afterwards.
 
-#include "platform/RegistryBackend.h"
 #include "platform/WinePathMapper.h"
-#include "platform/WineRegistryBackend.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -32,13 +30,9 @@ public:
         demo.start(tool, {QStringLiteral("--bdscommondir")});
         m_ok = m_ok && demo.waitForFinished(60000);
         qputenv("BDSCOMMONDIR", demo.readAllStandardOutput().trimmed());
-        auto backend = std::make_shared<WineRegistryBackend>(m_path + QStringLiteral("/user.reg"));
-        backend->setWarningHandler([](const QString &) {});
-        RegistryBackend::setCurrent(backend);
     }
     ~DemoPrefix()
     {
-        RegistryBackend::setCurrent(nullptr);
         if (m_savedCommonDir)
             qputenv("BDSCOMMONDIR", *m_savedCommonDir);
         else
