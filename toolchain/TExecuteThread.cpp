@@ -37,9 +37,12 @@ void TExecuteThread::Wait()
 void TExecuteThread::run(int niceness)
 {
     t_current = this;
-    // Linux keeps a niceness per thread.
-    if (niceness != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
+    // Linux keeps a niceness per thread. The step is taken from the niceness
+    // the thread starts with, as a thread priority is relative to its process.
+    if (niceness != 0) {
+        const auto self = static_cast<id_t>(gettid());
+        setpriority(PRIO_PROCESS, self, getpriority(PRIO_PROCESS, self) + niceness);
+    }
     if (m_work) {
         const QString unknown = QStringLiteral("Unknown error in background work.");
         try {

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Thread priorities as Linux niceness values.
+// Thread priorities as steps of Linux niceness from the process's own.
 int niceness(TThreadPriority priority)
 {
     switch (priority) {

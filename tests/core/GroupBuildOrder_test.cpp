@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Project = GroupBuildOrder::Project;
@@ -38,7 +40,8 @@ TEST_P(GroupOrderTest, PackagesFollowWhatTheyRequireProgramsComeLast)
 {
     const OrderCase &c = GetParam();
     const GroupBuildOrder::Result result = GroupBuildOrder::Order(c.projects);
-    EXPECT_EQ(result.Order, c.order);
+    // As vectors: Qt 6.4 compares two empty integer lists through memcmp(nullptr, ...).
+    EXPECT_EQ(std::vector<int>(result.Order.begin(), result.Order.end()), std::vector<int>(c.order.begin(), c.order.end()));
     EXPECT_EQ(result.Cycle, c.cycle);
     EXPECT_EQ(result.Ok(), c.cycle.isEmpty());
     for (const QString &name : c.cycle)
