@@ -1,6 +1,5 @@
 #include "app/core/DemoPrefixFallback.h"
 
-#include "platform/WinePrefix.h"
 #include "toolchain/TkvDelphiTools.h"
 
 #include <QDir>
@@ -35,7 +34,7 @@ DemoPrefixFallback::Outcome DemoPrefixFallback::UseIfNeeded(const TkvDelphiTools
     Outcome outcome;
     if (!Needed(tools))
         return outcome;
-    const QString emptyPrefix = WinePrefix::path();
+    const QString emptyPrefix = tools.Host()->prefixPath();
     outcome.Used = Apply(&outcome.Problem);
     if (!outcome.Used) {
         std::fprintf(stderr, "%s\n", qPrintable(outcome.Problem));

@@ -47,6 +47,11 @@ struct LayoutCase
     bool installed;
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class AppPathsLayoutTest : public AppPathsTest, public testing::WithParamInterface<LayoutCase>
 {
 };

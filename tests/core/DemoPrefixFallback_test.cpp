@@ -51,7 +51,7 @@ TEST_F(DemoPrefixFallbackTest, APrefixWithoutDelphiGivesWayToTheDemo)
     const DemoPrefixFallback::Outcome outcome = DemoPrefixFallback(m_buildPaths).UseIfNeeded(none);
     ASSERT_TRUE(outcome.Used) << outcome.Problem.toStdString();
     EXPECT_EQ(DemoPrefixFallback::Location(), demo());
-    EXPECT_EQ(outcome.Notice, QStringLiteral("No Delphi found in /nonexistent: showing the demo IDEs."));
+    EXPECT_EQ(outcome.Notice, QStringLiteral("No Delphi found in %1: showing the demo IDEs.").arg(empty.path()));
     EXPECT_EQ(qEnvironmentVariable("WINEPREFIX"), demo());
     EXPECT_EQ(qEnvironmentVariable("BDSCOMMONDIR"), expectedCommonDir());
 
@@ -62,10 +62,11 @@ TEST_F(DemoPrefixFallbackTest, APrefixWithoutDelphiGivesWayToTheDemo)
 
     // The next start refreshes the same demo; a prefix in the home folder is
     // named from there, to fit the status bar.
-    ScopedEnv home("HOME", QFile::encodeName(m_data.path()));
+    const QFileInfo emptyPrefix(empty.path());
+    ScopedEnv home("HOME", QFile::encodeName(emptyPrefix.absolutePath()));
     const DemoPrefixFallback::Outcome again = DemoPrefixFallback(m_buildPaths).UseIfNeeded(none);
     EXPECT_TRUE(again.Used);
-    EXPECT_EQ(again.Notice, QStringLiteral("No Delphi found in ~/Zemblar/demo-prefix: showing the demo IDEs."));
+    EXPECT_EQ(again.Notice, QStringLiteral("No Delphi found in ~/%1: showing the demo IDEs.").arg(emptyPrefix.fileName()));
 }
 
 TEST_F(DemoPrefixFallbackTest, APrefixWithAnyRegisteredVersionIsKept)
