@@ -63,6 +63,11 @@ QString AppContext::HostPath(const QString &path) const
     return isWindowsPath(path) ? m_mapper.toHost(path) : path;
 }
 
+QString AppContext::WindowsPath(const QString &path) const
+{
+    return path.startsWith(QLatin1Char('/')) ? m_mapper.toWindows(path) : path;
+}
+
 bool AppContext::FileExists(const QString &path) const
 {
     if (path.isEmpty())

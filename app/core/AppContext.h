@@ -44,6 +44,8 @@ public:
     bool FolderExists(const QString &path) const;
     // The host path of a Windows path; a host path comes back as it is.
     QString HostPath(const QString &path) const;
+    // The Windows path of a host path (an absolute one); a Windows path comes back as it is.
+    QString WindowsPath(const QString &path) const;
 
     TkvIniFile &ConfigIni() { return *m_configIni; }
     TkvDelphiTools &DelphiTools() { return *m_delphiTools; }

@@ -7,7 +7,7 @@
 //  - a build folder or a copied program folder: everything beside the executable;
 //  - installed under a prefix: <prefix>/bin/zemblar, the sound library and the
 //    helper programs (demo generator, stand-in tools) in <prefix>/lib/zemblar/,
-//    Sound.dat in <prefix>/share/zemblar/.
+//    Sound.dat and the help page in <prefix>/share/zemblar/.
 // Config.ini and the default Nbr/ and NbGroup/ folders sit beside the executable,
 // unless the program is installed or its folder cannot be written: then
 // Config.ini goes to the user's configuration folder and the two folders to the
@@ -26,6 +26,8 @@ public:
     // The sound library and the helper programs.
     const QString &libDir() const { return m_libDir; }
     QString demoGenerator() const { return m_libDir + QStringLiteral("zemblar-demoenv"); }
+    // The help page (the README as a web page), shipped beside Sound.dat.
+    QString helpPage() const { return m_dataDir + QStringLiteral("Help.html"); }
 
     // Whether Config.ini, Nbr/ and NbGroup/ live in the user's folders.
     bool usesUserFolders() const { return m_userFolders; }

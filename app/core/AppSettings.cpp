@@ -1,6 +1,8 @@
 #include "app/core/AppSettings.h"
 
+#include "platform/EConvertError.h"
 #include "storage/TkvIniFile.h"
+#include "storage/TkvIniSection.h"
 
 namespace {
 
@@ -136,4 +138,19 @@ QString AppSettings::SkinName() const
 void AppSettings::SetSkinName(const QString &name)
 {
     Options().SetIniValueString(QStringLiteral("SkinName"), name);
+}
+
+bool AppSettings::GroupDependencyOrder() const
+{
+    const QString text = m_ini.ReadString(OptionsSection, QStringLiteral("GroupDependencyOrder"), QString());
+    try {
+        return !text.isEmpty() && TkvIniSection::IntegerToBoolean(TkvIniSection::ParseInteger(text));
+    } catch (const EConvertError &) {
+        return false;
+    }
+}
+
+void AppSettings::SetGroupDependencyOrder(bool on)
+{
+    Options().SetIniValueBoolean(QStringLiteral("GroupDependencyOrder"), on);
 }

@@ -82,6 +82,12 @@ public:
     QString SkinName() const;
     void SetSkinName(const QString &name);
 
+    // The group window's 按依赖顺序: group runs build packages after the
+    // packages of the group they require. Off when the key is missing or holds
+    // no number, so the tree's order stays the default.
+    bool GroupDependencyOrder() const;
+    void SetGroupDependencyOrder(bool on);
+
 signals:
     void changed();
 

@@ -31,7 +31,7 @@ AppWindows::AppWindows(AppContext &ctx) : m_ctx(ctx)
     m_mainForm = std::make_unique<TMainForm>(ctx);
     MainForm = m_mainForm.get();
     DialogForm = new TDialogForm(ctx, MainForm->kvDirDialog(), MainForm);
-    NbGroupForm = new TNbGroupForm(MainForm);
+    NbGroupForm = new TNbGroupForm(ctx, *MainForm);
     BuildOptionsForm = new TBuildOptionsForm(ctx, MainForm->kvDirDialog(), *DialogForm, MainForm);
     MainForm->SetForms(DialogForm, NbGroupForm, BuildOptionsForm);
 }

@@ -5,6 +5,7 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/MainState.h"
 #include "app/core/ReopenList.h"
+#include "app/core/SoundPlayer.h"
 #include "app/core/TextLines.h"
 #include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
@@ -15,8 +16,14 @@
 #include "app/windows/TMenuController.h"
 #include "app/windows/TNbGroupForm.h"
 #include "app/windows/ToolbarIcons.h"
+#include "components/LinkOpener.h"
+#include "components/ProgramArtwork.h"
 #include "components/TColor.h"
+#include "components/TkvAboutDialog.h"
+#include "components/TkvDfmFileStorage.h"
 #include "components/TkvDirDialog.h"
+#include "components/TkvTipDialog.h"
+#include "sound/TkvSoundBox.h"
 #include "toolchain/TkvDelphiTools.h"
 
 #include <QActionGroup>
@@ -24,7 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +43,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -64,14 +70,14 @@ QString plainCaption(const QString &text)
 
 } // namespace
 
-const QString TMainForm::HelpUrl = QStringLiteral("https://zemblar.org/help");
-
 TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_ctx(ctx),
       m_menuController(new TMenuController(this)),
       m_dirDialog(new TkvDirDialog(this, ctx.Mapper())),
+      m_fileStorage(new TkvDfmFileStorage(this)),
+      m_linkOpener(&LinkOpener::desktop()),
       m_quitAfterFirstPaint(qEnvironmentVariable("ZEMBLAR_QUIT_AFTER_FIRST_PAINT") == QLatin1String("1"))
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -79,6 +85,8 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
     setFont(FormFont());
     m_dirDialog->setObjectName(QStringLiteral("kvDirDialog"));
     m_dirDialog->SetHandle(this);
+    m_fileStorage->setObjectName(QStringLiteral("kvDfmFileStorage"));
+    ProgramArtwork::LoadMainFormFiles(*m_fileStorage);
 
     BuildMenus();
     // The client area, toolbar included, is 508 x 563; the menu bar above and
@@ -104,6 +112,7 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
     connect(&m_ctx.Main(), &MainState::changed, this, &TMainForm::RefreshState);
     connect(&m_ctx.Reopens(), &ReopenList::changed, this, &TMainForm::RefreshReopenMenu);
     WireCommands();
+    BuildNotices();
 }
 
 TMainForm::~TMainForm() = default;
@@ -313,14 +322,14 @@ void TMainForm::WireCommands()
         {"DelphiReOpen1", [this] { ShowDialogPanel(&TDialogForm::ShowReopenList); }},
         {"SeftSettings1", [this] { ShowDialogPanel(&TDialogForm::ShowSettings); }},
         {"Btn_SettingsAction", [this] { ShowDialogPanel(&TDialogForm::ShowSettings); }},
-        {"Help1", [] { QDesktopServices::openUrl(QUrl(HelpUrl)); }},
+        {"Help1", [this] { Help1Click(); }},
         {"Btn_BuildOptionsAction",
          [this] {
              PlaySound(0);
              m_buildOptionsForm->show();
              m_buildOptionsForm->raise();
          }},
-        {"Btn_AboutAction", unavailable},
+        {"Btn_AboutAction", [this] { kvAboutDialog->Show(); }},
     };
     for (const auto &[name, handler] : commands) {
         QAction *action = findChild<QAction *>(QLatin1String(name));
@@ -330,6 +339,97 @@ void TMainForm::WireCommands()
     connect(CB_DelphiVer, &QComboBox::activated, this, &TMainForm::CB_DelphiVerChange);
     connect(Cb_Platform, &QComboBox::activated, &m_ctx.Main(), &MainState::SetPlatformIndex);
     connect(CK_Debug, &QCheckBox::clicked, &m_ctx.Main(), &MainState::SetDebugChecked);
+}
+
+// The notice of installed versions and the about box, with the timer that
+// closes the notice.
+void TMainForm::BuildNotices()
+{
+    kvTipDialog = new TkvTipDialog(this);
+    kvTipDialog->setObjectName(QStringLiteral("kvTipDialog"));
+    kvTipDialog->SetTitle(QStringLiteral("Zemblar"));
+    kvTipDialog->SetPosition(PoRightBottom);
+    kvTipDialog->SetTitleFontColor(Qt::white);
+    kvTipDialog->SetTextFontColor(Qt::white);
+    kvTipDialog->SetGradientColorStyle(gcsVertical);
+    kvTipDialog->SetGradientColorStrat(TColor::toQColor(0x292929));
+    kvTipDialog->SetGradientColorStop(TColor::toQColor(0x4A4A4A));
+    kvTipDialog->SetBorderColor(Qt::white);
+    kvTipDialog->SetPicture(ProgramArtwork::TipPicture());
+    kvTipDialog->SetShowImage(true);
+    kvTipDialog->SetAlphaBlendValue(255);
+    kvTipDialog->SetOnShow([this](QObject *) { PlaySound(SoundPlayer::Tip); });
+
+    kvAboutDialog = new TkvAboutDialog(this);
+    kvAboutDialog->setObjectName(QStringLiteral("kvAboutDialog"));
+    kvAboutDialog->SetCaption(QStringLiteral(u"关于..."));
+    kvAboutDialog->SetOptions(aoImage | aoWebLink);
+    kvAboutDialog->SetImage(ProgramArtwork::AboutPicture());
+    kvAboutDialog->SetText({QStringLiteral(u"软件: Zemblar"), QStringLiteral(u"版本: 1.0.0.6"),
+                            QStringLiteral(u"作者: Zemblar 开发组"), QStringLiteral(u"邮箱: developers@zemblar.org")});
+    kvAboutDialog->SetWidth(200);
+    kvAboutDialog->SetHeight(0);
+    QFont text(QStringLiteral("Tahoma"));
+    text.setPixelSize(11);
+    kvAboutDialog->SetTextFont(text);
+    kvAboutDialog->SetTextFontColor(TColor::toQColor(0xFFAD5B));
+    kvAboutDialog->SetLinkFontColor(TColor::toQColor(0xFF9224));
+    kvAboutDialog->SetLinkEnterFontColor(TColor::toQColor(0x8C1AFF));
+    kvAboutDialog->SetLinkWeb(m_ctx.Paths().helpPage());
+    kvAboutDialog->SetLinkOpener(m_linkOpener);
+    kvAboutDialog->SetOnShow([this](QObject *) { PlaySound(SoundPlayer::About); });
+    kvAboutDialog->SetOnHide([this](QObject *) {
+        if (m_ctx.SoundBox().SoundLoaded())
+            m_ctx.Sounds().StopSound();
+    });
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(8000);
+    connect(Timer, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    Timer->start();
+}
+
+void TMainForm::TimerTimer()
+{
+    kvTipDialog->Close();
+    Timer->stop();
+}
+
+QString TMainForm::InstalledVersionsNotice(const QStringList &Versions)
+{
+    QString text = QStringLiteral(u"您已安装的Delphi 版本.\r\n");
+    for (const QString &version : Versions)
+        text += version + QStringLiteral("\r\n");
+    return text;
+}
+
+void TMainForm::SetLinkOpener(LinkOpener *Opener)
+{
+    m_linkOpener = Opener ? Opener : &LinkOpener::desktop();
+    kvAboutDialog->SetLinkOpener(m_linkOpener);
+    kvTipDialog->SetLinkOpener(m_linkOpener);
+}
+
+void TMainForm::Help1Click()
+{
+    const QString page = m_ctx.Paths().helpPage();
+    if (!QFileInfo(page).isFile())
+        statusBar()->showMessage(QStringLiteral("The help page %1 is missing.").arg(page), 8000);
+    else if (!m_linkOpener->openTarget(page))
+        statusBar()->showMessage(QStringLiteral("The desktop could not open the help page %1.").arg(page), 8000);
+}
+
+void TMainForm::DockGroupWindow()
+{
+    if (m_nbGroupForm && m_nbGroupForm->isVisible())
+        m_nbGroupForm->Dock();
+}
+
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    DockGroupWindow();
 }
 
 void TMainForm::ShowDialogPanel(void (TDialogForm::*show)())
@@ -451,11 +551,19 @@ void TMainForm::FormActivate()
         return;
     m_tag = 2;
     const QString skin = m_ctx.Settings().SkinName();
-    if (skin.isEmpty())
-        return;
     QString error;
-    if (!ApplySkin(skin, &error))
+    if (!skin.isEmpty() && !ApplySkin(skin, &error)) {
+        // As the style's own error would: this activation shows no notice.
         m_ctx.Prompts().MessageDlg(error, mtError, mbOKOnly);
+        return;
+    }
+    if (CB_DelphiVer->count() > 0) {
+        QStringList versions;
+        for (int i = 0; i < CB_DelphiVer->count(); ++i)
+            versions << CB_DelphiVer->itemText(i);
+        kvTipDialog->SetText(InstalledVersionsNotice(versions));
+        kvTipDialog->Show();
+    }
 }
 
 void TMainForm::PopMenuEvent(int Tag)
@@ -531,6 +639,11 @@ void TMainForm::FirstPaint()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Groups changed since they were loaded or saved: the user decides.
+    if (m_nbGroupForm && !m_nbGroupForm->Controller().CloseQuery()) {
+        event->ignore();
+        return;
+    }
     m_ctx.SaveSettings();
     event->accept();
     emit quitRequested();

@@ -4,6 +4,7 @@
 
 class AppContext;
 class CodePane;
+class LinkOpener;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -12,12 +13,16 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QTimer;
 class QToolButton;
 class TBuildOptionsForm;
 class TDialogForm;
 class TMenuController;
 class TNbGroupForm;
+class TkvAboutDialog;
+class TkvDfmFileStorage;
 class TkvDirDialog;
+class TkvTipDialog;
 
 // The main window: the version and platform choice, the compiler's log, the
 // open project, and every command of the program in its menus and toolbar.
@@ -26,7 +31,8 @@ class TkvDirDialog;
 //
 // Start-up runs in stages kept in Tag: 0 created, 1 after the first show
 // (versions listed, settings loaded, styles listed), 2 after the first
-// activation (saved style applied). The sounds load right after the first paint.
+// activation (saved style applied, installed versions noticed). The sounds
+// load right after the first paint.
 // With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1 in the environment the program prints
 // "first-paint-ns <steady clock>" right after the window's first paint and
 // closes the window, which saves the settings and ends the program.
@@ -35,8 +41,6 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    static const QString HelpUrl;
-
     explicit TMainForm(AppContext &ctx, QWidget *parent = nullptr);
     ~TMainForm() override;
 
@@ -49,6 +53,20 @@ public:
     void PlaySound(quint8 Index);
     TkvDirDialog &kvDirDialog() { return *m_dirDialog; }
     TMenuController &MenuController() { return *m_menuController; }
+    // The files the window carries: "Group.ico", the group window's group icon.
+    TkvDfmFileStorage &kvDfmFileStorage() { return *m_fileStorage; }
+    // Where the help page and the about box's link open; the desktop unless
+    // set (tests record instead). Not owned.
+    void SetLinkOpener(LinkOpener *Opener);
+    // 帮助: the help page shipped with the program (see AppPaths::helpPage).
+    void Help1Click();
+    // Keeps the group window 5 pixels right of this window, when it shows.
+    void DockGroupWindow();
+    // Closes the notice of installed versions; the timer does it 8 s after
+    // the window was made, once.
+    void TimerTimer();
+    // The notice's text: a heading line, then one line per version.
+    static QString InstalledVersionsNotice(const QStringList &Versions);
     // The one place where lines enter the log.
     void AppendLogLine(const QString &Line);
     // The context menu's commands by Tag: 5 copy, 6 cut, 7 paste, 8 select all, 9 save as.
@@ -66,6 +84,9 @@ public:
     QMenu *Reopen1;
     QMenu *SkinSetting1;
     QMenu *PM_DccOutput;
+    TkvTipDialog *kvTipDialog;
+    TkvAboutDialog *kvAboutDialog;
+    QTimer *Timer;
 
 signals:
     // No IDE is installed, or the window was closed: the program should end.
@@ -78,6 +99,7 @@ protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void BuildMenus();
@@ -97,10 +119,13 @@ private:
     void ShowDialogPanel(void (TDialogForm::*show)());
     void NotAvailable();
     void FirstPaint();
+    void BuildNotices();
 
     AppContext &m_ctx;
     TMenuController *m_menuController;
     TkvDirDialog *m_dirDialog;
+    TkvDfmFileStorage *m_fileStorage;
+    LinkOpener *m_linkOpener;
     TDialogForm *m_dialogForm = nullptr;
     TNbGroupForm *m_nbGroupForm = nullptr;
     TBuildOptionsForm *m_buildOptionsForm = nullptr;

@@ -122,7 +122,72 @@ void about(QPainter &p)
     p.drawRoundedRect(QRectF(14, 14, 4, 11), 1.5, 1.5);
 }
 
+// A round badge at the bottom right: a plus, or a cross.
+void badge(QPainter &p, const QColor &colour, bool plus)
+{
+    p.setPen(QPen(Qt::white, 1.5));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(15, 15, 16, 16));
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    if (plus) {
+        p.drawLine(QPointF(23, 19), QPointF(23, 27));
+        p.drawLine(QPointF(19, 23), QPointF(27, 23));
+    } else {
+        p.drawLine(QPointF(19.5, 19.5), QPointF(26.5, 26.5));
+        p.drawLine(QPointF(26.5, 19.5), QPointF(19.5, 26.5));
+    }
+}
+
+const QColor kAdd(0x2F, 0x9E, 0x44);
+const QColor kRemove(0xD0, 0x3A, 0x2F);
+
+// Drawn on the 32-pixel grid; kept at 16 and 32 pixels for dense screens.
+template <typename Draw>
+QIcon smallIcon(Draw draw)
+{
+    QPixmap large(kSize, kSize);
+    large.fill(Qt::transparent);
+    QPainter p(&large);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    QIcon icon;
+    icon.addPixmap(large.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    icon.addPixmap(large);
+    return icon;
+}
+
 } // namespace
+
+QIcon ToolbarIcons::SmallIcon(SmallPicture picture)
+{
+    return smallIcon([picture](QPainter &p) {
+        switch (picture) {
+        case OpenGroup: folder(p); break;
+        case NewGroup:
+            folder(p);
+            badge(p, kAdd, true);
+            break;
+        case AddProject:
+            sheet(p);
+            badge(p, kAdd, true);
+            break;
+        case SaveGroup: disk(p); break;
+        case ClearGroups:
+            p.translate(-3, -2);
+            sheet(p);
+            p.translate(5, 3);
+            sheet(p);
+            p.resetTransform();
+            badge(p, kRemove, false);
+            break;
+        case DeleteGroup:
+            folder(p);
+            badge(p, kRemove, false);
+            break;
+        }
+    });
+}
 
 QIcon ToolbarIcons::Icon(Picture picture)
 {
