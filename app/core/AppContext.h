@@ -12,6 +12,7 @@ class AppSettings;
 class BuildOptions;
 class FileDialogs;
 class MainState;
+class RegistryChanges;
 class ReopenList;
 class SearchPathEditor;
 class SettingsStore;
@@ -53,6 +54,8 @@ public:
     ReopenList &Reopens() { return *m_reopens; }
     MainState &Main() { return *m_main; }
     SearchPathEditor &PathEditor() { return *m_pathEditor; }
+    // Registry changes of the management dialog (and installs): undo journal, waits for Wine.
+    RegistryChanges &Changes() { return *m_changes; }
 
     Prompter &Prompts() { return *m_prompter; }
     FileDialogs &Dialogs() { return *m_dialogs; }
@@ -89,4 +92,5 @@ private:
     std::unique_ptr<MainState> m_main;
     std::unique_ptr<SearchPathEditor> m_pathEditor;
     std::unique_ptr<SettingsStore> m_settingsStore;
+    std::unique_ptr<RegistryChanges> m_changes;
 };

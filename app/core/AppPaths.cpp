@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -21,4 +22,9 @@ QString AppPaths::configFile() const
     if (::access(QFile::encodeName(m_programDir).constData(), W_OK) == 0)
         return beside;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Config.ini");
+}
+
+QString AppPaths::undoJournalFile() const
+{
+    return QFileInfo(configFile()).absolutePath() + QStringLiteral("/RegistryUndo.json");
 }

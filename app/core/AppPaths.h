@@ -15,6 +15,8 @@ public:
 
     const QString &programDir() const { return m_programDir; }
     QString configFile() const;
+    // The registry undo journal, in Config.ini's folder.
+    QString undoJournalFile() const;
     // Default folders of project-info files and group files (not created here).
     QString nbrDir() const { return m_programDir + QStringLiteral("Nbr/"); }
     QString nbGroupDir() const { return m_programDir + QStringLiteral("NbGroup/"); }

@@ -7,6 +7,7 @@
 class AppContext;
 class ExpertsPanel;
 class PackagesPanel;
+class QProgressDialog;
 class ReopenPanel;
 class SearchPathPanel;
 class SettingsPanel;
@@ -42,6 +43,8 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     void SetRunModal(TRunModal runModal) { m_runModal = std::move(runModal); }
     QWidget *VisiblePanel() const { return m_visible; }
+    // The box that shows what a registry change waits for (Wine to end); null until first needed.
+    QProgressDialog *WaitBox() const { return m_waitBox; }
 
     SearchPathPanel *Panel_SearchPath();
     PackagesPanel *Panel_Packages();
@@ -52,10 +55,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ShowPanel(QWidget *panel, const QString &caption);
     QString VersionName() const;
+    void SetBusy(bool busy);
+    void ShowWaitStatus(const QString &text);
     template <typename Panel, typename... Args>
     Panel *Made(Panel *&slot, Args &&...args);
 
@@ -67,6 +73,8 @@ private:
     ExpertsPanel *m_experts = nullptr;
     ReopenPanel *m_reopen = nullptr;
     QWidget *m_visible = nullptr;
+    QProgressDialog *m_waitBox = nullptr;
     int m_tag = 0;
+    bool m_busy = false;
     TRunModal m_runModal;
 };

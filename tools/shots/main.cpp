@@ -4,8 +4,8 @@
 //   zemblar-shots <folder> [style ...]     (default: every style)
 //
 // Per style: the main window (with a few log lines), its skins menu, the build
-// options dialog, and the management dialog's settings panel and search-path
-// editor. Runs with any Qt platform (offscreen, or xcb under xvfb-run).
+// options dialog, and the management dialog's panels: settings, search-path
+// editor, packages, experts and reopen lists (of the first IDE version). Runs with any Qt platform (offscreen, or xcb under xvfb-run).
 
 #include "app/core/AppContext.h"
 #include "app/core/BuildOptions.h"
@@ -119,6 +119,9 @@ int main(int argc, char *argv[])
         });
         windows.DialogForm->ShowSettings();
         windows.DialogForm->ShowSearchPathEditor(0);
+        windows.DialogForm->ShowPackages();
+        windows.DialogForm->ShowExperts();
+        windows.DialogForm->ShowReopenList();
     }
     return ok ? 0 : 1;
 }
