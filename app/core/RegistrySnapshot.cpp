@@ -1,21 +1,31 @@
 #include "app/core/RegistrySnapshot.h"
 
 #include "platform/RegistryBackend.h"
+#include "platform/RegistryPath.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <QJsonObject>
 #include <QJsonValue>
 
 namespace {
 
-// Value names are matched as the registry matches them: without regard to case.
-const RegistryValueRecord *find(const QList<RegistryValueRecord> &values, const QString &name)
+// Values by name as the registry matches names: without regard to case.
+class ValueIndex
 {
-    for (const RegistryValueRecord &value : values) {
-        if (value.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &value;
+public:
+    explicit ValueIndex(const QList<RegistryValueRecord> &values)
+    {
+        m_byName.reserve(values.size());
+        for (const RegistryValueRecord &value : values)
+            m_byName.insert(RegistryPath::folded(value.Name), &value);
     }
-    return nullptr;
-}
+    const RegistryValueRecord *find(const QString &name) const { return m_byName.value(RegistryPath::folded(name)); }
+
+private:
+    QHash<QString, const RegistryValueRecord *> m_byName;
+};
 
 RegistryKeyRecord current(RegistryBackend &registry, const QString &path)
 {
@@ -31,10 +41,13 @@ RegistryKeyRecord current(RegistryBackend &registry, const QString &path)
 QStringList namesOf(const QList<RegistryValueRecord> &a, const QList<RegistryValueRecord> &b)
 {
     QStringList names;
+    QSet<QString> seen;
     for (const auto *list : {&a, &b}) {
         for (const RegistryValueRecord &value : *list) {
-            if (!names.contains(value.Name, Qt::CaseInsensitive))
+            if (!seen.contains(RegistryPath::folded(value.Name))) {
+                seen.insert(RegistryPath::folded(value.Name));
                 names << value.Name;
+            }
         }
     }
     return names;
@@ -112,12 +125,14 @@ RegistrySnapshot RegistrySnapshot::ChangedIn(RegistryBackend &registry) const
     QList<RegistryKeyRecord> changed;
     for (const RegistryKeyRecord &kept : m_keys) {
         const RegistryKeyRecord now = current(registry, kept.Path);
+        const ValueIndex keptValues(kept.Values);
+        const ValueIndex nowValues(now.Values);
         RegistryKeyRecord differs{kept.Path, kept.Existed, false, {}};
         for (const QString &name : namesOf(kept.Values, now.Values)) {
-            const RegistryValueRecord *before = find(kept.Values, name);
+            const RegistryValueRecord *before = keptValues.find(name);
             if (!before && !kept.Whole)
                 continue; // not known how it was
-            const RegistryValueRecord *after = find(now.Values, name);
+            const RegistryValueRecord *after = nowValues.find(name);
             const std::optional<RegistryValue> was = before ? before->Value : std::nullopt;
             const std::optional<RegistryValue> is = after ? after->Value : std::nullopt;
             if (was != is)
@@ -149,8 +164,9 @@ RegistryResult RegistrySnapshot::Restore(RegistryBackend &registry, QStringList 
             done << valueLine(value.Value ? "恢复 " : "删除 ", key.Path, value.Name);
         }
         if (key.Whole) {
+            const ValueIndex kept(key.Values);
             for (const QString &name : registry.valueNames(key.Path)) {
-                if (find(key.Values, name))
+                if (kept.find(name))
                     continue;
                 if (const RegistryResult result = registry.deleteValue(key.Path, name); !result)
                     return finish(result);

@@ -6,6 +6,7 @@
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/TkvDelphiTool.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,7 +118,8 @@ void UndoJournal::SaveLocked()
     const QJsonObject top{{QStringLiteral("format"), kFormat}, {QStringLiteral("version"), kVersion},
                           {QStringLiteral("changes"), changes}};
     QString error;
-    if (AtomicFileWriter::write(m_file, QJsonDocument(top).toJson(QJsonDocument::Indented), &error))
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    if (AtomicFileWriter::write(m_file, QJsonDocument(top).toJson(QJsonDocument::Compact), &error))
         m_problem.clear();
     else
         m_problem = QStringLiteral("The undo journal %1 could not be written: %2").arg(m_file, error);

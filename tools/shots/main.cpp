@@ -5,20 +5,25 @@
 //
 // Per style: the main window (with a few log lines), its skins menu, the build
 // options dialog, and the management dialog's panels: settings, search-path
-// editor, packages, experts and reopen lists (of the first IDE version). Runs with any Qt platform (offscreen, or xcb under xvfb-run).
+// editor, packages, experts and reopen lists (of the first IDE version), and
+// the box a registry change shows while it waits for Wine. Runs with any Qt
+// platform (offscreen, or xcb under xvfb-run).
 
 #include "app/core/AppContext.h"
 #include "app/core/BuildOptions.h"
+#include "app/core/RegistryChanges.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"
 #include "app/windows/TMainForm.h"
 #include "app/windows/WidgetFileDialogs.h"
+#include "toolchain/TkvDelphiTools.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -122,6 +127,18 @@ int main(int argc, char *argv[])
         windows.DialogForm->ShowPackages();
         windows.DialogForm->ShowExperts();
         windows.DialogForm->ShowReopenList();
+
+        // The box a registry change shows while it waits for Wine to end.
+        windows.DialogForm->SetRunModal([&](TDialogForm &form) {
+            form.show();
+            emit ctx.Changes().status(QStringLiteral("Waiting for Wine to finish in prefix %1 before changing its registry...")
+                                          .arg(ctx.DelphiTools().Host()->prefixPath()));
+            ok &= save(form.WaitBox(), folder, style, QStringLiteral("wait-for-wine"));
+            emit ctx.Changes().status(QString());
+            form.hide();
+            return 0;
+        });
+        windows.DialogForm->ShowPackages();
     }
     return ok ? 0 : 1;
 }
