@@ -1,8 +1,7 @@
 #include "app/core/ExpertList.h"
 
-#include "app/core/AppContext.h"
 #include "app/core/PublicUnit.h"
-#include "app/core/RegistryChanges.h"
+#include "app/core/UndoJournal.h"
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/TkvDelphiTool.h"
 #include "toolchain/TkvRegistryRoot.h"
@@ -44,39 +43,26 @@ bool ExpertList::Add()
     QString registered;
     const bool installed = FindInstalledExpert(*tool, ExtractFileNameOnly(file, false, true), registered);
     const QString name = ExtractFileNameOnly(file, false, false);
-    QString why;
-    const bool added = Ctx().Changes().Apply(*tool, UndoJournal::ExpertKeys(*tool), QStringLiteral(u"添加扩展 ") + file, [&] {
-        if (installed && !Unregister(*tool, registered, &why))
-            return false;
-        return tool->AddExpert(name, file, &why);
-    });
-    if (!added) {
-        Failed(QStringLiteral(u"安装扩展失败."), why);
-        return false;
-    }
-    AppendRow({file, name});
-    Say(QStringLiteral(u"已成功安扩展."), mtInformation);
-    return true;
+    const ChangeTexts texts{QStringLiteral(u"添加扩展 ") + file, QStringLiteral(u"已成功安扩展."), QStringLiteral(u"安装扩展失败.")};
+    return Commit(
+        *tool, UndoJournal::ExpertKeys(*tool), texts,
+        [&](QString *why) {
+            if (installed && !Unregister(*tool, registered, why))
+                return false;
+            return tool->AddExpert(name, file, why);
+        },
+        [&] { AppendRow({file, name}); });
 }
 
 bool ExpertList::Remove(int Row)
 {
-    if (!HasRow(Row)) {
-        Say(QStringLiteral(u"请选择一个扩展文件."), mtError);
+    const QString name = RowAt(Row).Second;
+    TkvDelphiTool *tool =
+        Confirm(Row, QStringLiteral(u"请选择一个扩展文件."), mtError, QStringLiteral(u"是否移除该包: ") + name);
+    if (!tool)
         return false;
-    }
-    const QString name = Rows().at(Row).Second;
-    TkvDelphiTool *tool = Tool();
-    if (!tool || Say(QStringLiteral(u"是否移除该包: ") + name, mtConfirmation, mbYesNo) != mrYes)
-        return false;
-    QString why;
-    const bool removed = Ctx().Changes().Apply(*tool, UndoJournal::ExpertKeys(*tool), QStringLiteral(u"移除扩展 ") + name,
-                                               [&] { return Unregister(*tool, name, &why); });
-    if (!removed) {
-        Failed(QStringLiteral(u"扩展移除失败."), why);
-        return false;
-    }
-    RemoveRow(Row);
-    Say(QStringLiteral(u"已成功移除扩展."), mtInformation);
-    return true;
+    const ChangeTexts texts{QStringLiteral(u"移除扩展 ") + name, QStringLiteral(u"已成功移除扩展."), QStringLiteral(u"扩展移除失败.")};
+    return Commit(
+        *tool, UndoJournal::ExpertKeys(*tool), texts, [&](QString *why) { return Unregister(*tool, name, why); },
+        [&] { RemoveRow(Row); });
 }

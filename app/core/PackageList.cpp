@@ -1,8 +1,7 @@
 #include "app/core/PackageList.h"
 
-#include "app/core/AppContext.h"
 #include "app/core/PublicUnit.h"
-#include "app/core/RegistryChanges.h"
+#include "app/core/UndoJournal.h"
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/TkvDelphiTool.h"
 #include "toolchain/TkvRegistryRoot.h"
@@ -52,42 +51,27 @@ bool PackageList::Add()
     QString description = ReadPackageDescription(file, tool->Host()->paths());
     if (description.isEmpty())
         description = Untitled;
-    QString why;
-    const QStringList keys = UndoJournal::PackageKeys(*tool, {file, registered});
-    const bool added = Ctx().Changes().Apply(*tool, keys, QStringLiteral(u"添加包 ") + file, [&] {
-        // A refused uninstall would refuse the add too, after another wait for Wine.
-        if (installed && !Uninstall(*tool, registered, &why))
-            return false;
-        return tool->AddPackage(file, description, &why);
-    });
-    if (!added) {
-        Failed(QStringLiteral(u"安装包文件失败."), why);
-        return false;
-    }
-    AppendRow({file, description});
-    Say(QStringLiteral(u"已成功安装包."), mtInformation);
-    return true;
+    const ChangeTexts texts{QStringLiteral(u"添加包 ") + file, QStringLiteral(u"已成功安装包."), QStringLiteral(u"安装包文件失败.")};
+    return Commit(
+        *tool, UndoJournal::PackageKeys(*tool, {file, registered}), texts,
+        [&](QString *why) {
+            // A refused uninstall would refuse the add too, after another wait for Wine.
+            if (installed && !Uninstall(*tool, registered, why))
+                return false;
+            return tool->AddPackage(file, description, why);
+        },
+        [&] { AppendRow({file, description}); });
 }
 
 bool PackageList::Remove(int Row)
 {
-    if (!HasRow(Row)) {
-        Say(QStringLiteral(u"请选择一个包."), mtWarning);
+    const QString path = RowAt(Row).Caption;
+    TkvDelphiTool *tool = Confirm(Row, QStringLiteral(u"请选择一个包."), mtWarning,
+                                  QStringLiteral(u"是否移除该包: ") + ExtractFileNameOnly(path, false, true));
+    if (!tool)
         return false;
-    }
-    const QString path = Rows().at(Row).Caption;
-    TkvDelphiTool *tool = Tool();
-    if (!tool || Say(QStringLiteral(u"是否移除该包: ") + ExtractFileNameOnly(path, false, true), mtConfirmation, mbYesNo) != mrYes)
-        return false;
-    QString why;
-    const bool removed = Ctx().Changes().Apply(*tool, UndoJournal::PackageKeys(*tool, {path}),
-                                               QStringLiteral(u"移除包 ") + path,
-                                               [&] { return Uninstall(*tool, path, &why); });
-    if (!removed) {
-        Failed(QStringLiteral(u"安装包移除失败."), why);
-        return false;
-    }
-    RemoveRow(Row);
-    Say(QStringLiteral(u"已成功移除包."), mtInformation);
-    return true;
+    const ChangeTexts texts{QStringLiteral(u"移除包 ") + path, QStringLiteral(u"已成功移除包."), QStringLiteral(u"安装包移除失败.")};
+    return Commit(
+        *tool, UndoJournal::PackageKeys(*tool, {path}), texts, [&](QString *why) { return Uninstall(*tool, path, why); },
+        [&] { RemoveRow(Row); });
 }

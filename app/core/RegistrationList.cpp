@@ -26,6 +26,29 @@ QString RegistrationList::ChooseFile(const TkvDelphiTool &Tool, const QString &F
     return chosen.isEmpty() ? QString() : Tool.Host()->paths().toWindows(chosen);
 }
 
+TkvDelphiTool *RegistrationList::Confirm(int Row, const QString &NoRow, TMsgDlgType NoRowType, const QString &Question) const
+{
+    if (Row < 0 || Row >= m_rows.size()) {
+        Say(NoRow, NoRowType);
+        return nullptr;
+    }
+    TkvDelphiTool *tool = Tool();
+    return tool && Say(Question, mtConfirmation, mbYesNo) == mrYes ? tool : nullptr;
+}
+
+bool RegistrationList::Commit(TkvDelphiTool &Tool, const QStringList &Keys, const ChangeTexts &Texts,
+                              const std::function<bool(QString *Why)> &Change, const std::function<void()> &Done)
+{
+    QString why;
+    if (!m_ctx.Changes().Apply(Tool, Keys, Texts.What, [&] { return Change(&why); })) {
+        Say(why.isEmpty() ? Texts.Failure : Texts.Failure + QStringLiteral("\r\n") + why, mtError);
+        return false;
+    }
+    Done();
+    Say(Texts.Success, mtInformation);
+    return true;
+}
+
 void RegistrationList::SetRows(QList<ListRow> Rows)
 {
     m_rows = std::move(Rows);
@@ -47,11 +70,6 @@ void RegistrationList::RemoveRow(int Row)
 int RegistrationList::Say(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons) const
 {
     return m_ctx.SoundMessageDlg(Text, Type, Buttons);
-}
-
-void RegistrationList::Failed(const QString &Text, const QString &Why) const
-{
-    Say(Why.isEmpty() ? Text : Text + QStringLiteral("\r\n") + Why, mtError);
 }
 
 QStringList RegistrationList::ExportLines(const QList<ListRow> &Rows)

@@ -7,8 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class AppContext;
 class TkvDelphiTool;
+
+// What a command's registry change is called in the undo journal, and what
+// the user is told when it is made or fails.
+struct ChangeTexts
+{
+    QString What;
+    QString Success;
+    QString Failure;
+};
 
 // One row of a two-column list: the caption and the second column.
 struct ListRow
@@ -49,13 +60,20 @@ protected:
     // The host file the user picks with the open dialog, as a Windows path of
     // the tool's prefix; empty when cancelled.
     QString ChooseFile(const TkvDelphiTool &Tool, const QString &Filter) const;
-    bool HasRow(int Row) const { return Row >= 0 && Row < m_rows.size(); }
+    // The row, or an empty one when there is no such row.
+    ListRow RowAt(int Row) const { return m_rows.value(Row); }
+    // The tool to change when a row is chosen (otherwise NoRow is shown as
+    // NoRowType) and the user says Yes to Question; null otherwise.
+    TkvDelphiTool *Confirm(int Row, const QString &NoRow, TMsgDlgType NoRowType, const QString &Question) const;
+    // Runs Change, recorded for undo with the tool's Keys. Made: Done updates
+    // the rows and the success is shown; refused or failed: the failure with
+    // the reason Change gave, and the rows stay.
+    bool Commit(TkvDelphiTool &Tool, const QStringList &Keys, const ChangeTexts &Texts,
+                const std::function<bool(QString *Why)> &Change, const std::function<void()> &Done);
     void SetRows(QList<ListRow> Rows);
     void AppendRow(const ListRow &Row);
     void RemoveRow(int Row);
     int Say(const QString &Text, TMsgDlgType Type, TMsgDlgButtons Buttons = mbOKOnly) const;
-    // An error box: the text, and on the next line why, when known.
-    void Failed(const QString &Text, const QString &Why) const;
 
 private:
     AppContext &m_ctx;

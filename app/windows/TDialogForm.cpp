@@ -1,8 +1,8 @@
 #include "app/windows/TDialogForm.h"
 
 #include "app/core/AppContext.h"
-#include "app/core/MainState.h"
 #include "app/core/ExpertList.h"
+#include "app/core/MainState.h"
 #include "app/core/PackageList.h"
 #include "app/core/RegistryChanges.h"
 #include "app/core/ReopenLists.h"

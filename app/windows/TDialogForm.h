@@ -20,6 +20,8 @@ class TkvDirDialog;
 //
 // A panel is made the first time it is asked for (what it shows lives in
 // AppContext), so that the program's start does not wait for hidden controls.
+// While a registry change runs the dialog cannot be closed, and while the
+// change waits for Wine to end a box says so.
 class TDialogForm : public QDialog
 {
     Q_OBJECT
