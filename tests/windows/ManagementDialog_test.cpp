@@ -484,6 +484,21 @@ TEST_F(ManagementDialogTest, ARefusedChangeShowsWhyAndStaysPending)
     packages()->Btn_RemovePackage->click();
     EXPECT_EQ(boxes().last(), info(QStringLiteral(u"已成功移除包.")));
     EXPECT_FALSE(key(kKnown)->ValueExists(QStringLiteral("$(DELPHI)\\Bin\\dcldb70.bpl")));
+
+    // Undo is a change like any other: refused while Wine runs, kept for later.
+    server = std::make_unique<WineServerLockHolder>(
+        serverRoot + QLatin1Char('/') + WineServerLock(m_prefix.path()).serverDirName() + QStringLiteral("/lock"));
+    ASSERT_TRUE(server->locked());
+    prompter().clearTranscript();
+    prompter().queueResult(mrYes);
+    packages()->Btn_UndoPackage->click();
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[1].text.startsWith(QStringLiteral(u"撤销上次更改失败.\r\n") + expected)) << boxes()[1].text.toStdString();
+    EXPECT_FALSE(key(kKnown)->ValueExists(QStringLiteral("$(DELPHI)\\Bin\\dcldb70.bpl")));
+    server.reset();
+    prompter().queueResult(mrYes);
+    packages()->Btn_UndoPackage->click();
+    EXPECT_EQ(key(kKnown)->GetStrValue(QStringLiteral("$(DELPHI)\\Bin\\dcldb70.bpl")), QStringLiteral("Borland Database Components"));
 }
 
 } // namespace
