@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // What a reopen entry shows, and which file the prune looks for.
@@ -13,6 +15,11 @@ struct EntryCase
     const char *caption;
     const char *path;
 };
+
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << '"' << c.entry << '"';
+}
 
 class ReopenEntryTest : public testing::TestWithParam<EntryCase>
 {
