@@ -41,7 +41,7 @@ bool RegistrationList::Commit(TkvDelphiTool &Tool, const QStringList &Keys, cons
 {
     QString why;
     if (!m_ctx.Changes().Apply(Tool, Keys, Texts.What, [&] { return Change(&why); })) {
-        Say(why.isEmpty() ? Texts.Failure : Texts.Failure + QStringLiteral("\r\n") + why, mtError);
+        Say(RegistryChanges::Failure(Texts.Failure, why), mtError);
         return false;
     }
     Done();

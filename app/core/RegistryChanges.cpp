@@ -101,6 +101,11 @@ bool RegistryChanges::ReloadTools(const UndoEntry &Entry)
     return reopen;
 }
 
+QString RegistryChanges::Failure(const QString &Text, const QString &Why)
+{
+    return Why.isEmpty() ? Text : Text + QStringLiteral("\r\n") + Why;
+}
+
 bool RegistryChanges::UndoLast()
 {
     const std::optional<UndoEntry> last = m_journal.Last();
@@ -109,7 +114,7 @@ bool RegistryChanges::UndoLast()
         if (problem.isEmpty())
             m_ctx.SoundMessageDlg(QStringLiteral(u"没有可撤销的更改."), mtInformation, mbOKOnly);
         else
-            m_ctx.SoundMessageDlg(QStringLiteral(u"撤销上次更改失败.\r\n") + problem, mtError, mbOKOnly);
+            m_ctx.SoundMessageDlg(Failure(QStringLiteral(u"撤销上次更改失败."), problem), mtError, mbOKOnly);
         return false;
     }
     const QString question = QStringLiteral(u"是否撤销上次更改: %1 (%2)?").arg(last->What, last->VersionName);
@@ -121,7 +126,7 @@ bool RegistryChanges::UndoLast()
     const HostContextPtr host = m_ctx.DelphiTools().Host();
     Run([&] { ok = m_journal.Undo(*host, &done, &why); });
     if (!ok) {
-        m_ctx.SoundMessageDlg(QStringLiteral(u"撤销上次更改失败.\r\n") + why, mtError, mbOKOnly);
+        m_ctx.SoundMessageDlg(Failure(QStringLiteral(u"撤销上次更改失败."), why), mtError, mbOKOnly);
         return false;
     }
     emit undone(ReloadTools(*last));

@@ -36,6 +36,9 @@ public:
     // restored (or why it could not) and reloads the version's lists.
     bool UndoLast();
 
+    // An error box's text: what failed, and on the next line why, when known.
+    static QString Failure(const QString &Text, const QString &Why);
+
 signals:
     // What a change is waiting for (Wine to end); empty when the wait is over.
     void status(const QString &Text);

@@ -161,7 +161,7 @@ bool ReopenLists::WriteBack()
         return tool->ClosedProjects()->Update(true, &why) && tool->ClosedFiles()->Update(true, &why);
     });
     if (!written) {
-        m_ctx.SoundMessageDlg(QStringLiteral(u"重开列表保存失败.\r\n") + why, mtError, mbOKOnly);
+        m_ctx.SoundMessageDlg(RegistryChanges::Failure(QStringLiteral(u"重开列表保存失败."), why), mtError, mbOKOnly);
         return false;
     }
     SetPending(false);

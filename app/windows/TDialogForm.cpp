@@ -141,14 +141,20 @@ void TDialogForm::closeEvent(QCloseEvent *event)
 void TDialogForm::SetBusy(bool busy)
 {
     m_busy = busy;
-    if (busy)
+    if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (m_waitBox)
+        m_waitBox->hide();
 }
 
+// Only the dialog's own changes show here; an install elsewhere may wait too.
 void TDialogForm::ShowWaitStatus(const QString &text)
 {
+    if (!m_busy)
+        return;
     if (!m_waitBox) {
         m_waitBox = new QProgressDialog(this);
         m_waitBox->setObjectName(QStringLiteral("WaitForWine"));

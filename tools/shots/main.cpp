@@ -131,10 +131,12 @@ int main(int argc, char *argv[])
         // The box a registry change shows while it waits for Wine to end.
         windows.DialogForm->SetRunModal([&](TDialogForm &form) {
             form.show();
+            emit ctx.Changes().busyChanged(true);
             emit ctx.Changes().status(QStringLiteral("Waiting for Wine to finish in prefix %1 before changing its registry...")
                                           .arg(ctx.DelphiTools().Host()->prefixPath()));
             ok &= save(form.WaitBox(), folder, style, QStringLiteral("wait-for-wine"));
             emit ctx.Changes().status(QString());
+            emit ctx.Changes().busyChanged(false);
             form.hide();
             return 0;
         });
