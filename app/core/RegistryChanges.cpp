@@ -11,7 +11,8 @@
 #include <QEventLoop>
 #include <QThread>
 
-#include <memory>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -67,13 +68,22 @@ void RegistryChanges::Run(const std::function<void()> &Work)
     }
     emit busyChanged(true);
     QEventLoop loop;
-    const std::unique_ptr<QThread> thread(QThread::create(Work));
-    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
+    std::exception_ptr failure;
+    // Joining a plain thread orders all the work wrote before what follows here.
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
     // Paints and the wait's status go on; clicks wait, so nothing starts a second change meanwhile.
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
+    worker.join();
     emit busyChanged(false);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool RegistryChanges::Apply(TkvDelphiTool &Tool, const QStringList &KeyPaths, const QString &What,
