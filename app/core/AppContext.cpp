@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
+#include "app/core/BuildSession.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/MainState.h"
 #include "app/core/ReopenList.h"
@@ -56,7 +57,17 @@ AppContext::AppContext(const AppPaths &paths, std::unique_ptr<Prompter> prompter
 {
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext()
+{
+    m_session.reset();
+}
+
+BuildSession &AppContext::Session()
+{
+    if (!m_session)
+        m_session = std::make_unique<BuildSession>(*this);
+    return *m_session;
+}
 
 QString AppContext::HostPath(const QString &path) const
 {

@@ -10,6 +10,7 @@
 
 class AppSettings;
 class BuildOptions;
+class BuildSession;
 class FileDialogs;
 class MainState;
 class ReopenList;
@@ -53,6 +54,8 @@ public:
     ReopenList &Reopens() { return *m_reopens; }
     MainState &Main() { return *m_main; }
     SearchPathEditor &PathEditor() { return *m_pathEditor; }
+    // The compiler runs, made on first use (on the user-interface thread).
+    BuildSession &Session();
 
     Prompter &Prompts() { return *m_prompter; }
     FileDialogs &Dialogs() { return *m_dialogs; }
@@ -89,4 +92,6 @@ private:
     std::unique_ptr<MainState> m_main;
     std::unique_ptr<SearchPathEditor> m_pathEditor;
     std::unique_ptr<SettingsStore> m_settingsStore;
+    // Last: its workers end before the tools and settings they use go.
+    std::unique_ptr<BuildSession> m_session;
 };

@@ -30,6 +30,20 @@ bool LogBatcher::Append(const QString &line)
     if (!classified)
         return false;
     m_pending.append(LogEntry{std::move(classified->Text), classified->Kind, classified->Completes, std::move(problem)});
+    requestDelivery();
+    return true;
+}
+
+void LogBatcher::AppendBlankLine()
+{
+    QMutexLocker lock(&m_mutex);
+    m_pending.append(LogEntry{QString(), m_classifier.KindInForce(), false, std::nullopt});
+    requestDelivery();
+}
+
+// With m_mutex held.
+void LogBatcher::requestDelivery()
+{
     // One queued call starts the interval of a new batch, one more hands over
     // a full one; further lines ride along.
     if (!m_timerRequested) {
@@ -40,7 +54,6 @@ bool LogBatcher::Append(const QString &line)
         m_flushRequested = true;
         QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 bool LogBatcher::RunComplete() const

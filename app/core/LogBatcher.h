@@ -40,6 +40,9 @@ public:
     // Classifies and queues one output line. False for an empty line, which
     // the log ignores.
     bool Append(const QString &line);
+    // Queues an empty line in the colour in force (a group run's gap between
+    // two projects).
+    void AppendBlankLine();
 
     // The completion line has been appended since StartRun.
     bool RunComplete() const;
@@ -53,6 +56,7 @@ signals:
 
 private:
     void armTimer();
+    void requestDelivery();
 
     const int m_batchSize;
     QTimer m_timer;

@@ -2,8 +2,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class AppContext;
+class BuildLogWriter;
 class CodePane;
+class ProblemsView;
+class ProjectOpener;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -11,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 class TBuildOptionsForm;
@@ -18,6 +24,7 @@ class TDialogForm;
 class TMenuController;
 class TNbGroupForm;
 class TkvDirDialog;
+class TkvRecDrag;
 
 // The main window: the version and platform choice, the compiler's log, the
 // open project, and every command of the program in its menus and toolbar.
@@ -48,8 +55,14 @@ public:
     void PlaySound(quint8 Index);
     TkvDirDialog &kvDirDialog() { return *m_dirDialog; }
     TMenuController &MenuController() { return *m_menuController; }
-    // The one place where lines enter the log.
+    // A line of the program's own in the log, in the default colour.
     void AppendLogLine(const QString &Line);
+    // Opening and closing projects (see ProjectOpener); the group window calls these.
+    void OpenProject(const QString &Filename, bool AReopen);
+    void OpenFile();
+    void CloseProject1Click();
+    // 工具 › 删除临时文件: the open project's folder, with the report.
+    void DeleteDcu1Click();
     // The context menu's commands by Tag: 5 copy, 6 cut, 7 paste, 8 select all, 9 save as.
     void PopMenuEvent(int Tag);
 
@@ -58,7 +71,10 @@ public:
     QComboBox *Cb_Platform;
     QCheckBox *CK_Debug;
     QGroupBox *Gb_DCCOutput;
+    // The log above the problems list, inside Gb_DCCOutput.
+    QSplitter *Splitter_DccOutput;
     CodePane *DccOutput;
+    ProblemsView *Problems;
     QWidget *Panel_ProjectFile;
     QLabel *FileIcon;
     QLabel *ProjectFile;
@@ -93,10 +109,17 @@ private:
     void ShowDialogPanel(void (TDialogForm::*show)());
     void NotAvailable();
     void FirstPaint();
+    void WireSession();
+    void ClearLog();
+    // While a run is on, the commands that read what an install changes wait.
+    void EnterRunState(bool Running);
 
     AppContext &m_ctx;
     TMenuController *m_menuController;
     TkvDirDialog *m_dirDialog;
+    ProjectOpener *m_opener;
+    TkvRecDrag *m_recDrag;
+    std::unique_ptr<BuildLogWriter> m_logWriter;
     TDialogForm *m_dialogForm = nullptr;
     TNbGroupForm *m_nbGroupForm = nullptr;
     TBuildOptionsForm *m_buildOptionsForm = nullptr;

@@ -277,14 +277,10 @@ TEST_F(MainFormTest, EveryCommandIsWired)
     m_windows.NbGroupForm->hide();
     m_windows.BuildOptionsForm->hide();
 
-    // Commands whose work comes later say so and do nothing else.
-    for (const char *later : {"Open1", "Btn_OpenAction", "Save1", "Btn_SaveAction", "CloseProject1", "Buiil1",
-                              "Btn_BuildAction", "BuildAll1", "BuildRun1", "Btn_BuildRunAction", "Install1",
-                              "Btn_InstallAction", "Install", "DeleteDcu1", "Btn_AboutAction"}) {
-        main()->statusBar()->clearMessage();
-        action(later)->trigger();
-        EXPECT_FALSE(main()->statusBar()->currentMessage().isEmpty()) << later;
-    }
+    // A command whose work comes later says so and does nothing else.
+    main()->statusBar()->clearMessage();
+    action("Btn_AboutAction")->trigger();
+    EXPECT_FALSE(main()->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(boxes().isEmpty());
     ASSERT_NE(action("Help1"), nullptr);
 }
