@@ -1,5 +1,6 @@
 #include "app/core/BuildProblemsModel.h"
 
+#include "app/core/BuildProblemParser.h"
 #include "platform/WindowsPath.h"
 
 #include <QFileInfo>
@@ -42,19 +43,30 @@ void BuildProblemsModel::SetProject(const QString &ProjectFolder, const QStringL
 
 void BuildProblemsModel::AddEntries(const QList<LogEntry> &Entries)
 {
-    QList<Row> added;
+    const int first = int(m_rows.size());
+    const int project = int(m_projects.size()) - 1;
+    std::vector<Row> added;
     for (const LogEntry &entry : Entries) {
-        if (entry.Problem)
-            added.append(Row{*entry.Problem, int(m_projects.size()) - 1});
+        if (entry.Problem) {
+            added.push_back(Row{entry.Text, entry.Problem->ProblemKind, project});
+        } else if (const auto parts = BuildProblemParser::ParseParts(entry.Text)) {
+            added.push_back(Row{entry.Text, parts->Kind, project});
+        }
     }
-    if (added.isEmpty())
+    if (added.empty())
         return;
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size()) - 1);
-    for (const Row &row : added)
-        ++m_counts[size_t(row.Problem.ProblemKind)];
-    m_rows.append(added);
+    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
+    for (Row &row : added) {
+        ++m_counts[size_t(row.Kind)];
+        m_rows.push_back(std::move(row));
+    }
     endInsertRows();
     emit countsChanged();
+}
+
+BuildProblem BuildProblemsModel::Problem(int row) const
+{
+    return BuildProblemParser::Parse(m_rows.at(size_t(row)).Text).value_or(BuildProblem());
 }
 
 QString BuildProblemsModel::Summary() const
@@ -68,16 +80,16 @@ QString BuildProblemsModel::Summary() const
 
 QString BuildProblemsModel::HostFile(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || size_t(row) >= m_rows.size())
         return QString();
-    const QString file = m_rows.at(row).Problem.File;
+    const QString file = Problem(row).File;
     if (file.isEmpty())
         return QString();
     if (file.startsWith(QLatin1Char('/')))
         return QFileInfo(file).isFile() ? file : QString();
     if (WindowsPath::startsWithDrive(file))
         return m_paths.fileExists(file) ? m_paths.toHost(file) : QString();
-    const Project &project = m_projects.at(m_rows.at(row).Project);
+    const Project &project = m_projects.at(m_rows.at(size_t(row)).Project);
     QStringList folders{project.Folder};
     folders << project.SearchFolders;
     for (const QString &folder : folders) {
@@ -102,18 +114,21 @@ int BuildProblemsModel::columnCount(const QModelIndex &parent) const
 
 QVariant BuildProblemsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
         return QVariant();
-    const BuildProblem &problem = m_rows.at(index.row()).Problem;
-    if (role == Qt::ToolTipRole && index.column() == MessageColumn)
-        return problem.Code.isEmpty() ? problem.Message : problem.Code + QLatin1Char(' ') + problem.Message;
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && !(role == Qt::ToolTipRole && index.column() == MessageColumn))
+        return QVariant();
+    const Row &row = m_rows.at(size_t(index.row()));
+    const std::optional<BuildProblemParser::Parts> parts = BuildProblemParser::ParseParts(row.Text);
+    if (!parts)
         return QVariant();
     switch (index.column()) {
-    case KindColumn: return KindName(problem.ProblemKind);
-    case FileColumn: return problem.File;
-    case LineColumn: return problem.Line > 0 ? QVariant(problem.Line) : QVariant();
-    case MessageColumn: return problem.Code.isEmpty() ? problem.Message : problem.Code + QLatin1Char(' ') + problem.Message;
+    case KindColumn: return KindName(row.Kind);
+    case FileColumn: return parts->File.toString();
+    case LineColumn: return parts->Line > 0 ? QVariant(parts->Line) : QVariant();
+    case MessageColumn:
+        return parts->Code.isEmpty() ? parts->Message.toString()
+                                     : parts->Code.toString() + QLatin1Char(' ') + parts->Message.toString();
     default: return QVariant();
     }
 }

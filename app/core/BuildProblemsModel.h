@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // The problems list beside the log: every hint, warning, error and fatal error
 // of the run, one row each (kind, file, line, message), with the count of each
@@ -34,7 +35,8 @@ public:
     // Adds a row for every entry that is a problem.
     void AddEntries(const QList<LogEntry> &Entries);
 
-    const BuildProblem &Problem(int row) const { return m_rows.at(row).Problem; }
+    // The problem of a row, read again from its line.
+    BuildProblem Problem(int row) const;
     int Count(BuildProblem::Kind kind) const { return m_counts[size_t(kind)]; }
     // The counts as the list's header shows them.
     QString Summary() const;
@@ -54,9 +56,12 @@ signals:
     void countsChanged();
 
 private:
+    // A row keeps the line (shared with the log) and reads its parts when
+    // they are shown, so a flood of problems costs little.
     struct Row
     {
-        BuildProblem Problem;
+        QString Text;
+        BuildProblem::Kind Kind;
         int Project; // index into m_projects
     };
     struct Project
@@ -66,7 +71,7 @@ private:
     };
 
     WinePathMapper m_paths;
-    QList<Row> m_rows;
+    std::vector<Row> m_rows;
     QList<Project> m_projects;
     std::array<int, 4> m_counts{};
 };

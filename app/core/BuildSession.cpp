@@ -18,8 +18,9 @@
 #include "toolchain/TkvThread.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
@@ -76,6 +77,8 @@ BuildSession::BuildSession(AppContext &ctx, QObject *parent)
       m_thread(std::make_unique<TkvThread>()),
       m_groupThread(std::make_unique<TkvThread>())
 {
+    // The problems list reads its rows from the lines itself.
+    m_log->SetReadProblems(false);
     connect(m_log.get(), &LogBatcher::batchReady, m_problems.get(), &BuildProblemsModel::AddEntries);
     connect(this, &BuildSession::compileStarted, m_problems.get(), [this](const QString &project, const QStringList &folders) {
         m_problems->SetProject(ExtractFilePath(project), folders);
@@ -117,8 +120,8 @@ void BuildSession::InstallToolEvents()
         const QStringList folders = searchFolders(tools.SearchPath());
         OnUiThread([&] { emit compileStarted(project, folders); });
     });
-    tools.SetOnDCCTextCallBack([this](const QString &Text) {
-        if (Text.contains(NoCommandLineCompiler.chopped(1)))
+    tools.SetOnDCCTextCallBack([this, sentence = NoCommandLineCompiler.chopped(1)](const QString &Text) {
+        if (Text.contains(sentence))
             m_noCommandLineSeen = true;
         m_log->Append(Text);
     });
@@ -168,9 +171,18 @@ bool BuildSession::ProjectComplete() const
 
 bool BuildSession::WaitForEnd(std::chrono::milliseconds timeout)
 {
-    const QDeadlineTimer deadline(timeout);
-    while (m_executing && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!m_executing)
+        return true;
+    // The event loop sleeps until something happens: a waiting caller takes
+    // no processor time from the run.
+    QEventLoop loop;
+    const QMetaObject::Connection ended = connect(this, &BuildSession::executingChanged, &loop, [&loop](bool executing) {
+        if (!executing)
+            loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(ended);
     return !m_executing;
 }
 

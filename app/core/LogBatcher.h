@@ -12,7 +12,8 @@
 
 // Carries the compiler's lines from the worker to the log on the UI thread in
 // batches. The worker appends each line as it arrives; the line is classified
-// there (colour in force, completion, problem row) and queued. The queue goes
+// there (colour in force, completion) and queued; its problem row is read on
+// the UI thread when its batch is handed over. The queue goes
 // to the UI thread in one batch when it reaches the batch size or when the
 // interval has passed since its first line, whichever comes first, and
 // whenever the UI calls flush() - which it does before every prompt and
@@ -47,6 +48,10 @@ public:
     // The completion line has been appended since StartRun.
     bool RunComplete() const;
 
+    // Whether each entry carries its problem row (on by default). A receiver
+    // that reads the problems itself turns it off and saves the work.
+    void SetReadProblems(bool read) { m_readProblems = read; }
+
 public slots:
     // UI thread: hands over everything queued so far.
     void flush();
@@ -64,6 +69,10 @@ private:
     mutable QMutex m_mutex;
     LogLineClassifier m_classifier;
     QList<LogEntry> m_pending;
+    // The list of the last batch, emptied with its room kept: the worker fills
+    // it next, so a flood of lines does not keep asking for fresh memory.
+    QList<LogEntry> m_spare;
     bool m_timerRequested = false;
     bool m_flushRequested = false;
+    bool m_readProblems = true; // UI thread
 };

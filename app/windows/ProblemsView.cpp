@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTreeView>
+#include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -24,22 +24,28 @@ ProblemsView::ProblemsView(AppContext &ctx, BuildProblemsModel &model, QWidget *
     layout->setSpacing(2);
     Header = new QLabel(this);
     Header->setObjectName(QStringLiteral("Label_Problems"));
-    List = new QTreeView(this);
+    // A table lays out no rows of its own, so a run with a hundred thousand
+    // problems costs it nothing per row.
+    List = new QTableView(this);
     List->setObjectName(QStringLiteral("ProblemsList"));
     List->setModel(&m_model);
-    List->setRootIsDecorated(false);
-    List->setUniformRowHeights(true);
+    List->setShowGrid(false);
+    List->setWordWrap(false);
+    List->verticalHeader()->hide();
+    List->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    List->verticalHeader()->setDefaultSectionSize(List->fontMetrics().height() + 4);
     List->setAlternatingRowColors(true);
     List->setSelectionBehavior(QAbstractItemView::SelectRows);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List->header()->setStretchLastSection(true);
+    List->horizontalHeader()->setStretchLastSection(true);
+    List->horizontalHeader()->setHighlightSections(false);
     List->setColumnWidth(BuildProblemsModel::KindColumn, 58);
     List->setColumnWidth(BuildProblemsModel::FileColumn, 110);
     List->setColumnWidth(BuildProblemsModel::LineColumn, 40);
     layout->addWidget(Header);
     layout->addWidget(List, 1);
     connect(&m_model, &BuildProblemsModel::countsChanged, this, &ProblemsView::RefreshHeader);
-    connect(List, &QTreeView::activated, this, [this](const QModelIndex &index) { OpenProblem(index.row()); });
+    connect(List, &QTableView::activated, this, [this](const QModelIndex &index) { OpenProblem(index.row()); });
     RefreshHeader();
 }
 
@@ -52,7 +58,7 @@ void ProblemsView::OpenProblem(int Row)
 {
     if (Row < 0 || Row >= m_model.rowCount())
         return;
-    const BuildProblem &problem = m_model.Problem(Row);
+    const BuildProblem problem = m_model.Problem(Row);
     if (problem.File.isEmpty())
         return;
     const QString file = m_model.HostFile(Row);

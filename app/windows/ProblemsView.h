@@ -5,7 +5,7 @@
 class AppContext;
 class BuildProblemsModel;
 class QLabel;
-class QTreeView;
+class QTableView;
 
 // The problems list beside the log: a header with the count of each kind and
 // one row per problem. Double-clicking a row opens its file in the user's
@@ -22,7 +22,7 @@ public:
     void OpenProblem(int Row);
 
     QLabel *Header;
-    QTreeView *List;
+    QTableView *List;
 
 private:
     void RefreshHeader();

@@ -12,10 +12,10 @@
 #include "app/core/ProjectOpener.h"
 #include "app/core/ReopenList.h"
 #include "app/core/TextLines.h"
-#include "app/windows/BuildLogWriter.h"
-#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/GetFileIcon.h"
+#include "app/windows/LogModel.h"
+#include "app/windows/LogView.h"
 #include "app/windows/ProblemsView.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
@@ -23,7 +23,6 @@
 #include "app/windows/TMenuController.h"
 #include "app/windows/TNbGroupForm.h"
 #include "app/windows/ToolbarIcons.h"
-#include "components/TColor.h"
 #include "components/TkvDirDialog.h"
 #include "components/TkvRecDrag.h"
 #include "toolchain/TkvDelphiTools.h"
@@ -259,13 +258,10 @@ QWidget *TMainForm::BuildLog(QWidget *parent)
     Splitter_DccOutput = new QSplitter(Qt::Vertical, Gb_DCCOutput);
     Splitter_DccOutput->setObjectName(QStringLiteral("Splitter_DccOutput"));
     Splitter_DccOutput->setChildrenCollapsible(false);
-    DccOutput = new CodePane(QStringLiteral("DccOutput"), Splitter_DccOutput);
+    DccOutput = new LogView(QStringLiteral("DccOutput"), Splitter_DccOutput);
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Until a build sets the log's colours, its text has the default one.
-    DccOutput->SetTextColor(TColor::toQColor(AppSettings::ColourDefault(AppSettings::DccDefault)));
     DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_logWriter = std::make_unique<BuildLogWriter>(DccOutput);
     Problems = new ProblemsView(m_ctx, m_ctx.Session().Problems(), Splitter_DccOutput);
     Splitter_DccOutput->addWidget(DccOutput);
     Splitter_DccOutput->addWidget(Problems);
@@ -373,12 +369,11 @@ void TMainForm::WireCommands()
 void TMainForm::WireSession()
 {
     BuildSession &session = m_ctx.Session();
-    connect(&session.Log(), &LogBatcher::batchReady, this,
-            [this](const QList<LogEntry> &entries) { m_logWriter->Append(entries); });
+    connect(&session.Log(), &LogBatcher::batchReady, DccOutput, &LogView::Append);
     connect(&session, &BuildSession::runStarted, this, &TMainForm::ClearLog);
     // The colours are read from the settings at every compiler run.
     connect(&session, &BuildSession::compileStarted, this,
-            [this] { m_logWriter->SetColours(BuildLogWriter::ReadColours(m_ctx.Settings())); });
+            [this] { DccOutput->Model().SetColours(LogModel::ReadColours(m_ctx.Settings())); });
     connect(&session, &BuildSession::statusChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
@@ -402,7 +397,7 @@ void TMainForm::EnterRunState(bool Running)
 
 void TMainForm::ClearLog()
 {
-    m_logWriter->Clear();
+    DccOutput->Clear();
     m_ctx.Session().Problems().Clear();
 }
 
@@ -447,7 +442,7 @@ void TMainForm::PlaySound(quint8 Index)
 
 void TMainForm::AppendLogLine(const QString &Line)
 {
-    m_logWriter->Append({LogEntry{Line, LogLineKind::Default, false, std::nullopt}});
+    DccOutput->Append({LogEntry{Line, LogLineKind::Default, false, std::nullopt}});
 }
 
 void TMainForm::CB_DelphiVerChange(int Index)
@@ -557,15 +552,15 @@ void TMainForm::FormActivate()
 void TMainForm::PopMenuEvent(int Tag)
 {
     switch (Tag) {
-    case 5: DccOutput->copy(); break;
-    case 6: DccOutput->cut(); break;
-    case 7: DccOutput->paste(); break;
+    case 5: DccOutput->Copy(); break;
+    case 6: DccOutput->Cut(); break;
+    case 7: DccOutput->Paste(); break;
     case 8: DccOutput->selectAll(); break;
     case 9: {
         FileDialogRequest request;
         request.Filter = QStringLiteral("{ TEXT FILE }|*.txt");
         request.DefaultExt = QStringLiteral("*.txt");
-        if (DccOutput->document()->isEmpty()) {
+        if (DccOutput->IsEmpty()) {
             m_ctx.SoundMessageDlg(QStringLiteral(u"无可保存内容."), mtError, mbOKOnly);
             break;
         }
@@ -573,7 +568,7 @@ void TMainForm::PopMenuEvent(int Tag)
         if (file.isEmpty())
             break;
         QString error;
-        if (!WriteTextLines(file, DccOutput->toPlainText().split(QLatin1Char('\n')), &error))
+        if (!WriteTextLines(file, DccOutput->Model().Lines(), &error))
             m_ctx.SoundMessageDlg(error, mtError, mbOKOnly);
         break;
     }

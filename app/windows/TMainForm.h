@@ -2,11 +2,8 @@
 
 #include <QMainWindow>
 
-#include <memory>
-
 class AppContext;
-class BuildLogWriter;
-class CodePane;
+class LogView;
 class ProblemsView;
 class ProjectOpener;
 class QAction;
@@ -73,7 +70,7 @@ public:
     QGroupBox *Gb_DCCOutput;
     // The log above the problems list, inside Gb_DCCOutput.
     QSplitter *Splitter_DccOutput;
-    CodePane *DccOutput;
+    LogView *DccOutput;
     ProblemsView *Problems;
     QWidget *Panel_ProjectFile;
     QLabel *FileIcon;
@@ -119,7 +116,6 @@ private:
     TkvDirDialog *m_dirDialog;
     ProjectOpener *m_opener;
     TkvRecDrag *m_recDrag;
-    std::unique_ptr<BuildLogWriter> m_logWriter;
     TDialogForm *m_dialogForm = nullptr;
     TNbGroupForm *m_nbGroupForm = nullptr;
     TBuildOptionsForm *m_buildOptionsForm = nullptr;

@@ -9,7 +9,8 @@
 #include "app/core/ReopenList.h"
 #include "app/core/TemporaryFileCleaner.h"
 #include "app/windows/AppWindows.h"
-#include "app/windows/CodePane.h"
+#include "app/windows/LogModel.h"
+#include "app/windows/LogView.h"
 #include "app/windows/ProblemsView.h"
 #include "app/windows/TMainForm.h"
 #include "tests/support/DemoPrefix.h"
@@ -27,8 +28,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
-#include <QTextBlock>
-#include <QTreeView>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,10 @@ protected:
     // The colour of the first log line that contains text.
     QColor colourOf(const QString &text)
     {
-        for (QTextBlock block = main()->DccOutput->document()->begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(text))
-                return block.begin().fragment().charFormat().foreground().color();
+        const LogModel &log = main()->DccOutput->Model();
+        for (int row = 0; row < log.rowCount(); ++row) {
+            if (log.Text(row).contains(text))
+                return log.index(row).data(Qt::ForegroundRole).value<QColor>();
         }
         return QColor();
     }

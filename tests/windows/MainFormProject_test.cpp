@@ -4,7 +4,7 @@
 #include "app/core/ReopenList.h"
 #include "app/core/TNbrProjectInfo.h"
 #include "app/windows/AppWindows.h"
-#include "app/windows/CodePane.h"
+#include "app/windows/LogView.h"
 #include "app/windows/TMainForm.h"
 #include "tests/support/DemoPrefix.h"
 #include "tests/support/QtPrinters.h"

@@ -4,6 +4,7 @@
 #include "app/core/MainState.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/CodePane.h"
+#include "app/windows/LogView.h"
 #include "app/windows/SettingsPanel.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
@@ -237,7 +238,7 @@ TEST_F(MainFormTest, SavingTheLog)
     EXPECT_EQ(saved.readAll(), QStringLiteral(u"Unit1.pas(25) Warning: W1036\r\n编译完成\r\n").toUtf8());
 
     main()->PopMenuEvent(8);
-    EXPECT_EQ(main()->DccOutput->textCursor().selectedText().size(), main()->DccOutput->toPlainText().size());
+    EXPECT_EQ(main()->DccOutput->selectionModel()->selectedRows().size(), 2);
 }
 
 TEST_F(MainFormTest, EveryCommandIsWired)
