@@ -100,6 +100,7 @@ QVariant LogModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return line.Text;
     case Qt::ForegroundRole: return m_colours[size_t(line.Kind)];
+    case Qt::SizeHintRole: return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
     default: return QVariant();
     }
 }

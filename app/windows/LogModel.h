@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -32,6 +33,9 @@ public:
     void SetColours(const LogColours &Colours);
     QColor Colour(LogLineKind Kind) const { return m_colours[size_t(Kind)]; }
     void SetMaxLines(int MaxLines) { m_maxLines = qMax(MaxLines, 10); }
+    // The size every row reports (the view gives all rows one size: that of
+    // the widest line); invalid: the view's own.
+    void SetRowSize(const QSize &Size) { m_rowSize = Size; }
 
     void AddEntries(const QList<LogEntry> &Entries);
     // Lines of the user's (pasted) in the default colour, before row Row.
@@ -58,4 +62,5 @@ private:
     std::vector<Line> m_lines;
     std::array<QColor, 5> m_colours;
     int m_maxLines = DefaultMaxLines;
+    QSize m_rowSize;
 };

@@ -34,11 +34,33 @@ LogView::LogView(const QString &name, QWidget *parent) : QListView(parent), m_mo
 void LogView::Append(const QList<LogEntry> &Entries)
 {
     m_model->AddEntries(Entries);
+    Widen(Entries);
+}
+
+// Only the longest line of a batch is measured: measuring every line would
+// cost more than the rest of showing it.
+void LogView::Widen(const QList<LogEntry> &Entries)
+{
+    const auto longest = std::max_element(Entries.cbegin(), Entries.cend(), [](const LogEntry &a, const LogEntry &b) {
+        return a.Text.size() < b.Text.size();
+    });
+    if (longest == Entries.cend())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    // A margin for the other lines of about that length, which may be wider.
+    const int width = metrics.horizontalAdvance(longest->Text) * 11 / 10 + 2 * metrics.averageCharWidth();
+    if (width <= m_widest)
+        return;
+    m_widest = width;
+    m_model->SetRowSize(QSize(width, metrics.height() + 2));
+    doItemsLayout();
 }
 
 void LogView::Clear()
 {
     m_model->Clear();
+    m_model->SetRowSize(QSize());
+    m_widest = 0;
     m_following = true;
 }
 

@@ -38,7 +38,11 @@ protected:
 private:
     QList<int> SelectedRows() const;
     void ApplyColors();
+    // Rows are as wide as the widest line, so that the horizontal scroll
+    // reaches the end of every line.
+    void Widen(const QList<LogEntry> &Entries);
 
     LogModel *m_model;
     bool m_following = true;
+    int m_widest = 0;
 };

@@ -60,6 +60,18 @@ TEST_F(LogViewTest, FollowsTheEndUnlessTheUserScrolledUp)
     EXPECT_EQ(m_view.Model().Text(399), QStringLiteral("Unit400.pas(400)"));
 }
 
+TEST_F(LogViewTest, TheHorizontalScrollReachesTheEndOfTheLongestLine)
+{
+    m_view.Append(lines(1, 3));
+    settle();
+    EXPECT_EQ(m_view.horizontalScrollBar()->maximum(), 0);
+    const QString longLine = QStringLiteral("Unit1.pas(3) Hint: H2164 ") + QString(200, QLatin1Char('x'));
+    m_view.Append({LogEntry{longLine, LogLineKind::Default, false, std::nullopt}});
+    settle();
+    const int needed = m_view.fontMetrics().horizontalAdvance(longLine);
+    EXPECT_GE(m_view.horizontalScrollBar()->maximum() + m_view.viewport()->width(), needed);
+}
+
 TEST_F(LogViewTest, EachLineHasTheColourOfItsKindFromTheSettings)
 {
     TkvIniFile ini;
