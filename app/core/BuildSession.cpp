@@ -148,10 +148,6 @@ bool BuildSession::BuildAndRun()
 
 bool BuildSession::Install()
 {
-    if (!m_ctx.FileExists(m_ctx.Main().ProjectFile())) {
-        m_ctx.SoundMessageDlg(QStringLiteral(u"无工程可编译."), mtWarning, mbOKOnly);
-        return false;
-    }
     m_command = Command{false, true, std::nullopt, false};
     m_thread->Execute();
     return m_executing;
@@ -385,6 +381,9 @@ bool BuildSession::CheckSearchPath(int PlatformIndex) const
 
 bool BuildSession::BuildProject(const QString &Path)
 {
+    // Not complete until this project's compiler says so, also when no
+    // compiler runs (a group member must not inherit the one before's result).
+    m_log->StartRun();
     if (!CheckOutputPaths()) {
         Ask(QStringLiteral(u"输出路径错误."), mtError);
         return false;

@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -312,16 +311,15 @@ void TMainForm::WireCommands()
 {
     using Handler = std::function<void()>;
     const Handler unavailable = [this] { NotAvailable(); };
-    BuildSession &session = m_ctx.Session();
     const Handler open = [this] { OpenFile(); };
     const Handler save = [this] { m_opener->Save(); };
-    const Handler build = [&session] { session.Build(); };
-    const Handler buildRun = [&session] { session.BuildAndRun(); };
-    const Handler install = [&session] { session.Install(); };
+    const Handler build = [this] { m_ctx.Session().Build(); };
+    const Handler buildRun = [this] { m_ctx.Session().BuildAndRun(); };
+    const Handler install = [this] { m_ctx.Session().Install(); };
     // The group window has no selection of its own yet; until it does, no
     // group is selected.
-    const Handler buildAll = [&session] { session.RunGroup(std::nullopt, false); };
-    const Handler installAll = [&session] { session.RunGroup(std::nullopt, true); };
+    const Handler buildAll = [this] { m_ctx.Session().RunGroup(std::nullopt, false); };
+    const Handler installAll = [this] { m_ctx.Session().RunGroup(std::nullopt, true); };
     const std::pair<const char *, Handler> commands[] = {
         {"Open1", open},
         {"Btn_OpenAction", open},
