@@ -128,12 +128,5 @@ bool LogView::event(QEvent *event)
 // style sheet, the sheet's rule for this class sets the same ground.)
 void LogView::ApplyColors()
 {
-    QPalette p = QApplication::palette(this);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Base, Skins::LogBase());
-        p.setColor(group, QPalette::Text, m_model->Colour(LogLineKind::Default));
-    }
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
-    setPalette(p);
+    setPalette(Skins::LogPalette(this, m_model->Colour(LogLineKind::Default)));
 }

@@ -45,7 +45,7 @@ ProblemsView::ProblemsView(AppContext &ctx, BuildProblemsModel &model, QWidget *
     layout->addWidget(Header);
     layout->addWidget(List, 1);
     connect(&m_model, &BuildProblemsModel::countsChanged, this, &ProblemsView::RefreshHeader);
-    connect(List, &QTableView::activated, this, [this](const QModelIndex &index) { OpenProblem(index.row()); });
+    connect(List, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { OpenProblem(index.row()); });
     RefreshHeader();
 }
 
