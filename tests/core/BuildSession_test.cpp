@@ -1,4 +1,5 @@
 #include "app/core/AppContext.h"
+#include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
 #include "app/core/BuildSession.h"
 #include "app/core/LogBatcher.h"
@@ -120,6 +121,25 @@ TEST_F(BuildSessionTest, AGroupInstallRegistersItsPackagesAndNamesWhyAProgramIsN
                                                  "Zemblar Demo Tools")))
         << packages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ctx().Build().SearchPath(0), QString()) << "the version change at the end restores the defaults";
+}
+
+TEST_F(BuildSessionTest, AGroupInDependencyOrderBuildsPackagesFirstAndCleansEveryMember)
+{
+    ctx().Settings().SetFlag(AppSettings::DeleteTemporaryFiles, true);
+    QStringList order;
+    QObject::connect(&session(), &BuildSession::groupProgress, &session(),
+                     [&](int, int, const QString &name) { order << name; });
+    session().RunGroup(group({"C:\\Projects\\DemoApp\\DemoApp.dpr", "C:\\Projects\\DemoTools\\DemoTools.dpk"}), false,
+                       true);
+    ASSERT_TRUE(session().WaitForEnd(60s));
+    EXPECT_EQ(order, (QStringList{"DemoTools", "DemoApp"}));
+    // The cleanup asks nothing per member and says so once at the end.
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].text.endsWith(QStringLiteral(u"工程编译成功.\r\n已清楚所有工程下的 Delphi临时文件.")))
+        << boxes()[0].text.toStdString();
+    EXPECT_EQ(m_app.sounds().beeps(), 2);
+    EXPECT_FALSE(m_prefix.mapper().fileExists(QStringLiteral("C:\\Projects\\DemoApp\\Greeting.dcu")));
+    EXPECT_FALSE(m_prefix.mapper().fileExists(QStringLiteral("C:\\Projects\\DemoTools\\DemoMath.dcu")));
 }
 
 TEST_F(BuildSessionTest, BuildOutputFiles)

@@ -3,6 +3,7 @@
 #include "app/core/MainState.h"
 #include "app/core/ReopenList.h"
 #include "app/core/TNbrProjectInfo.h"
+#include "toolchain/DelphiVersionTable.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/LogView.h"
 #include "app/windows/TMainForm.h"
@@ -204,6 +205,26 @@ TEST_F(MainFormProjectTest, FilesThatCannotBeOpenedOrSaved)
     m_app.prompter().clearTranscript();
     trigger("Save1");
     EXPECT_EQ(boxes(), QList<PromptRecord>{PromptRecord::message(QStringLiteral(u"无打开工程文件."), mtError)});
+}
+
+TEST_F(MainFormProjectTest, AProjectInfoFileOfAVersionNotInstalledStillLoadsItsFields)
+{
+    main()->OpenProject(kDemoApp, true);
+    build().SetFieldText(BuildOptions::DCUOut, QStringLiteral("C:\\Projects"));
+    saveAs(QStringLiteral("C:\\Projects\\D2010.NBR"));
+    QByteArray record = readHost(m_prefix.host(QStringLiteral("C:\\Projects\\D2010.NBR")));
+    record[1330] = char(Delphi2010);
+    TestPrefix::writeHostFile(m_prefix.host(QStringLiteral("C:\\Projects\\D2010.NBR")), record);
+
+    main()->CloseProject1Click();
+    chooseVersion(1);
+    main()->OpenProject(QStringLiteral("C:\\Projects\\D2010.NBR"), false);
+    EXPECT_EQ(main()->CB_DelphiVer->currentText(), QStringLiteral("Delphi XE2"));
+    EXPECT_EQ(build().FieldText(BuildOptions::DCUOut), QStringLiteral("C:\\Projects"));
+    // Delphi 2010 has Win32 only.
+    EXPECT_FALSE(main()->CK_Debug->isEnabled());
+    EXPECT_EQ(main()->Cb_Platform->currentIndex(), 0);
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(MainFormProjectTest, TheOpenDialogOpensTheChosenProject)
