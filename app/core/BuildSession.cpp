@@ -322,7 +322,9 @@ void BuildSession::GroupExecute()
     for (qsizetype i = 0; i < members.size() && !m_closing; ++i) {
         const TNbGroupNode &member = members.at(i);
         ++count;
-        emit groupProgress(count, int(members.size()), member.NbName);
+        PostSignal([this, count, total = int(members.size()), name = member.NbName] {
+            emit groupProgress(count, total, name);
+        });
         if (!m_request.Install) {
             BuildProject(member.Filename);
             m_log->AppendBlankLine();
@@ -443,7 +445,9 @@ bool BuildSession::InstallProject(const QString &Path, QString *Why)
         return false;
     }
 
-    const RegistryStatusRelay status(tool.Host()->registry(), [this](const QString &text) { emit statusChanged(text); });
+    const RegistryStatusRelay status(tool.Host()->registry(), [this](const QString &text) {
+        PostSignal([this, text] { emit statusChanged(text); });
+    });
     QString registered;
     if (FindInstalledPackage(tool, ExtractFileNameOnly(bpl, false, true), registered))
         tool.UnInstall(registered);
@@ -513,6 +517,13 @@ void BuildSession::OnUiThread(const std::function<void()> &work)
     // A closing session runs no more calls; the worker then goes on unanswered.
     while (!call->finished && !m_closing)
         call->done.wait_for(lock, 50ms);
+}
+
+// Signals go out on the user-interface thread only, so that their receivers
+// there may connect and disconnect while a worker runs.
+void BuildSession::PostSignal(std::function<void()> emitter)
+{
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
 void BuildSession::Ask(const QString &Msg, TMsgDlgType Type)

@@ -36,8 +36,9 @@ class TkvThread;
 // SoundPlayer, always on the user-interface thread: a worker that must ask
 // waits for the answer there, after the log has shown every line before it.
 //
-// Create and use it on the user-interface thread; it must go before the
-// context's tools component (the context owns it and sees to that).
+// Create and use it on the user-interface thread; its signals come there too.
+// It must go before the context's tools component (the context owns it and
+// sees to that).
 class BuildSession : public QObject
 {
     Q_OBJECT
@@ -104,7 +105,7 @@ signals:
     // A group run has reached member Index (from 1) of Count.
     void groupProgress(int Index, int Count, const QString &Name);
     // What the run waits for now (Wine to finish before a registry change);
-    // empty when the wait is over. Emitted from the worker.
+    // empty when the wait is over.
     void statusChanged(const QString &Text);
     void runFinished(bool Complete);
     void executingChanged(bool Executing);
@@ -132,6 +133,8 @@ private:
     // Runs work on the user-interface thread after the log has caught up, and
     // waits for it when called from a worker (unless the session is closing).
     void OnUiThread(const std::function<void()> &work);
+    // Emits a signal on the user-interface thread, in order, without waiting.
+    void PostSignal(std::function<void()> emitter);
     void Ask(const QString &Msg, TMsgDlgType Type);
     // Sleeps on the worker; cut short when the session is closing.
     void Pause(std::chrono::milliseconds time);
