@@ -111,7 +111,7 @@ void AppContext::PlaySound(quint8 Index)
 bool AppContext::LoadSounds()
 {
     try {
-        return m_soundBox->LoadSounds(m_paths.programDir());
+        return m_soundBox->LoadSounds(m_paths.dataDir(), m_paths.libDir());
     } catch (const std::exception &e) {
         SoundMessageDlg(QString::fromUtf8(e.what()), mtError, mbOKOnly);
         return false;

@@ -67,7 +67,7 @@ public:
     int SoundMessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
     void PlaySound(quint8 Index);
 
-    // Sound.dat and the sound library from the program's folder; true when both
+    // Sound.dat and the sound library from the program's folders; true when both
     // loaded. A library that is there but broken is reported, and the sounds stay off.
     bool LoadSounds();
     // Versions that are registered but could not be read, each as a warning, once.

@@ -604,15 +604,17 @@ void TMainForm::FirstPaint()
 {
     m_painted = true;
     if (m_quitAfterFirstPaint) {
-        QTimer::singleShot(0, qApp, [] {
+        // Closed as the user would close it, so the settings are saved too.
+        QTimer::singleShot(0, this, [this] {
             PrintFirstPaintTime();
-            QCoreApplication::quit();
+            close();
         });
         return;
     }
     QTimer::singleShot(0, this, [this] {
         m_ctx.LoadSounds();
         m_ctx.ReportToolErrors();
+        emit startupFinished();
     });
 }
 

@@ -32,7 +32,8 @@ class TkvRecDrag;
 // (versions listed, settings loaded, styles listed), 2 after the first
 // activation (saved style applied). The sounds load right after the first paint.
 // With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1 in the environment the program prints
-// "first-paint-ns <steady clock>" and quits right after the window's first paint.
+// "first-paint-ns <steady clock>" right after the window's first paint and
+// closes the window, which saves the settings and ends the program.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -82,6 +83,9 @@ public:
 signals:
     // No IDE is installed, or the window was closed: the program should end.
     void quitRequested();
+    // The start is done: the window painted, the sounds loaded and the versions
+    // that could not be read reported (and their boxes closed).
+    void startupFinished();
 
 protected:
     bool event(QEvent *event) override;
