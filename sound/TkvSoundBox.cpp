@@ -5,15 +5,29 @@
 #include <QBuffer>
 #include <QDir>
 
+namespace {
+
+QString asFolder(const QString &path)
+{
+    QString folder = QDir::fromNativeSeparators(path);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
 bool TkvSoundBox::LoadSounds(const QString &ProgramFolder)
+{
+    return LoadSounds(ProgramFolder, ProgramFolder);
+}
+
+bool TkvSoundBox::LoadSounds(const QString &PackFolder, const QString &LibraryFolder)
 {
     std::lock_guard lock(FLock);
     FSoundLoaded = false;
-    QString folder = QDir::fromNativeSeparators(ProgramFolder);
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    kvBass.BassDll().SetFilename(folder + TkvBassDll::LibraryName());
-    if (!FSoundDat.LoadFromFile(SoundPackTag, folder + QStringLiteral("Sound.dat")))
+    kvBass.BassDll().SetFilename(asFolder(LibraryFolder) + TkvBassDll::LibraryName());
+    if (!FSoundDat.LoadFromFile(SoundPackTag, asFolder(PackFolder) + QStringLiteral("Sound.dat")))
         return false;
     FSoundLoaded = kvBass.LoadBass();
     return FSoundLoaded;

@@ -27,6 +27,9 @@ public:
     // pack or library is silent; a wrong library version or a failed
     // initialisation raises (and the sounds stay off).
     bool LoadSounds(const QString &ProgramFolder);
+    // The same with the pack and the library in folders of their own (an
+    // installed program keeps them apart).
+    bool LoadSounds(const QString &PackFolder, const QString &LibraryFolder);
     bool SoundLoaded() const;
 
     // Plays pack entry Index, cutting off the sound before it; silent when the

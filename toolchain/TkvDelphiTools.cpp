@@ -50,6 +50,16 @@ int TkvDelphiTools::Refresh()
     return count;
 }
 
+bool TkvDelphiTools::AnyVersionRegistered(const std::shared_ptr<RegistryBackend> &registry)
+{
+    const TkvRegistryRoot root(registry);
+    for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
+        if (root.KeyExists(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)).RootKey))
+            return true;
+    }
+    return false;
+}
+
 void TkvDelphiTools::InstallRelays(TkvDelphiTool &tool)
 {
     tool.SetOnTextCallBack([this](const QString &Text) {

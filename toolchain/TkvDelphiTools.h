@@ -43,6 +43,8 @@ public:
     int Refresh();
     // Reports the versions that could not be read, once, then forgets them.
     void Loaded();
+    // Whether the registry holds the key of any version of the table, usable or not.
+    static bool AnyVersionRegistered(const std::shared_ptr<RegistryBackend> &registry);
 
     const QString &About() const { return FAbout; }
     void SetAbout(const QString &value) { FAbout = value; }

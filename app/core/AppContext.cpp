@@ -2,6 +2,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
+#include "app/core/BuildSession.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/MainState.h"
 #include "app/core/RegistryChanges.h"
@@ -58,7 +59,17 @@ AppContext::AppContext(const AppPaths &paths, std::unique_ptr<Prompter> prompter
 {
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext()
+{
+    m_session.reset();
+}
+
+BuildSession &AppContext::Session()
+{
+    if (!m_session)
+        m_session = std::make_unique<BuildSession>(*this);
+    return *m_session;
+}
 
 QString AppContext::HostPath(const QString &path) const
 {
@@ -102,7 +113,7 @@ void AppContext::PlaySound(quint8 Index)
 bool AppContext::LoadSounds()
 {
     try {
-        return m_soundBox->LoadSounds(m_paths.programDir());
+        return m_soundBox->LoadSounds(m_paths.dataDir(), m_paths.libDir());
     } catch (const std::exception &e) {
         SoundMessageDlg(QString::fromUtf8(e.what()), mtError, mbOKOnly);
         return false;

@@ -10,6 +10,7 @@
 
 class AppSettings;
 class BuildOptions;
+class BuildSession;
 class FileDialogs;
 class MainState;
 class RegistryChanges;
@@ -56,6 +57,8 @@ public:
     SearchPathEditor &PathEditor() { return *m_pathEditor; }
     // Registry changes of the management dialog (and installs): undo journal, waits for Wine.
     RegistryChanges &Changes() { return *m_changes; }
+    // The compiler runs, made on first use (on the user-interface thread).
+    BuildSession &Session();
 
     Prompter &Prompts() { return *m_prompter; }
     FileDialogs &Dialogs() { return *m_dialogs; }
@@ -67,7 +70,7 @@ public:
     int SoundMessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
     void PlaySound(quint8 Index);
 
-    // Sound.dat and the sound library from the program's folder; true when both
+    // Sound.dat and the sound library from the program's folders; true when both
     // loaded. A library that is there but broken is reported, and the sounds stay off.
     bool LoadSounds();
     // Versions that are registered but could not be read, each as a warning, once.
@@ -93,4 +96,6 @@ private:
     std::unique_ptr<SearchPathEditor> m_pathEditor;
     std::unique_ptr<SettingsStore> m_settingsStore;
     std::unique_ptr<RegistryChanges> m_changes;
+    // Last: its workers end before the tools and settings they use go.
+    std::unique_ptr<BuildSession> m_session;
 };

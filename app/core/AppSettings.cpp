@@ -137,3 +137,16 @@ void AppSettings::SetSkinName(const QString &name)
 {
     Options().SetIniValueString(QStringLiteral("SkinName"), name);
 }
+
+QString AppSettings::EditorCommand() const
+{
+    return m_ini.ReadString(OptionsSection, QStringLiteral("EditorCommand"), QString());
+}
+
+void AppSettings::SetEditorCommand(const QString &command)
+{
+    if (command == EditorCommand())
+        return;
+    Options().SetIniValueString(QStringLiteral("EditorCommand"), command);
+    emit changed();
+}

@@ -82,6 +82,11 @@ public:
     QString SkinName() const;
     void SetSkinName(const QString &name);
 
+    // The command that opens a file of the problems list (see EditorCommand);
+    // empty: the desktop's default application. Stored at once.
+    QString EditorCommand() const;
+    void SetEditorCommand(const QString &command);
+
 signals:
     void changed();
 

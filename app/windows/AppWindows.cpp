@@ -1,14 +1,31 @@
 #include "app/windows/AppWindows.h"
 
+#include "app/core/AppContext.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"
 #include "app/windows/TMainForm.h"
 #include "app/windows/TNbGroupForm.h"
+#include "components/TkvRecDrag.h"
 
 #include <QApplication>
+#include <QStatusBar>
 
-AppWindows::AppWindows(AppContext &ctx)
+namespace {
+
+// The receiver that takes the files dropped on one of the window's own controls.
+TkvRecDrag *DropReceiver(QWidget *window)
+{
+    for (TkvRecDrag *receiver : window->findChildren<TkvRecDrag *>()) {
+        if (receiver->Control() && receiver->Control()->window() == window && receiver->OnReceiveFile())
+            return receiver;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AppWindows::AppWindows(AppContext &ctx) : m_ctx(ctx)
 {
     QApplication::setFont(FormFont());
     m_mainForm = std::make_unique<TMainForm>(ctx);
@@ -20,3 +37,24 @@ AppWindows::AppWindows(AppContext &ctx)
 }
 
 AppWindows::~AppWindows() = default;
+
+void AppWindows::ReceiveFiles(const QList<CommandLineFiles::File> &Files, const QStringList &Missing)
+{
+    if (!Missing.isEmpty()) {
+        QStringList lines;
+        for (const QString &name : Missing)
+            lines << CommandLineFiles::MissingFileMessage(name);
+        m_ctx.SoundMessageDlg(lines.join(QLatin1Char('\n')), mtWarning, mbOKOnly);
+    }
+    for (const CommandLineFiles::File &file : Files) {
+        QWidget *window = MainForm;
+        if (file.Window == CommandLineFiles::GroupWindow) {
+            NbGroupForm->show();
+            window = NbGroupForm;
+        }
+        if (TkvRecDrag *receiver = DropReceiver(window))
+            receiver->OnReceiveFile()(file.Path);
+        else
+            MainForm->statusBar()->showMessage(QStringLiteral("Opening %1 is not available yet.").arg(file.Path));
+    }
+}

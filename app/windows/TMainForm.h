@@ -3,7 +3,9 @@
 #include <QMainWindow>
 
 class AppContext;
-class CodePane;
+class LogView;
+class ProblemsView;
+class ProjectOpener;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -11,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 class TBuildOptionsForm;
@@ -18,6 +21,7 @@ class TDialogForm;
 class TMenuController;
 class TNbGroupForm;
 class TkvDirDialog;
+class TkvRecDrag;
 
 // The main window: the version and platform choice, the compiler's log, the
 // open project, and every command of the program in its menus and toolbar.
@@ -28,7 +32,8 @@ class TkvDirDialog;
 // (versions listed, settings loaded, styles listed), 2 after the first
 // activation (saved style applied). The sounds load right after the first paint.
 // With ZEMBLAR_QUIT_AFTER_FIRST_PAINT=1 in the environment the program prints
-// "first-paint-ns <steady clock>" and quits right after the window's first paint.
+// "first-paint-ns <steady clock>" right after the window's first paint and
+// closes the window, which saves the settings and ends the program.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -48,8 +53,14 @@ public:
     void PlaySound(quint8 Index);
     TkvDirDialog &kvDirDialog() { return *m_dirDialog; }
     TMenuController &MenuController() { return *m_menuController; }
-    // The one place where lines enter the log.
+    // A line of the program's own in the log, in the default colour.
     void AppendLogLine(const QString &Line);
+    // Opening and closing projects (see ProjectOpener); the group window calls these.
+    void OpenProject(const QString &Filename, bool AReopen);
+    void OpenFile();
+    void CloseProject1Click();
+    // 工具 › 删除临时文件: the open project's folder, with the report.
+    void DeleteDcu1Click();
     // The context menu's commands by Tag: 5 copy, 6 cut, 7 paste, 8 select all, 9 save as.
     void PopMenuEvent(int Tag);
 
@@ -58,7 +69,10 @@ public:
     QComboBox *Cb_Platform;
     QCheckBox *CK_Debug;
     QGroupBox *Gb_DCCOutput;
-    CodePane *DccOutput;
+    // The log above the problems list, inside Gb_DCCOutput.
+    QSplitter *Splitter_DccOutput;
+    LogView *DccOutput;
+    ProblemsView *Problems;
     QWidget *Panel_ProjectFile;
     QLabel *FileIcon;
     QLabel *ProjectFile;
@@ -69,6 +83,9 @@ public:
 signals:
     // No IDE is installed, or the window was closed: the program should end.
     void quitRequested();
+    // The start is done: the window painted, the sounds loaded and the versions
+    // that could not be read reported (and their boxes closed).
+    void startupFinished();
 
 protected:
     bool event(QEvent *event) override;
@@ -93,10 +110,16 @@ private:
     void ShowDialogPanel(void (TDialogForm::*show)());
     void NotAvailable();
     void FirstPaint();
+    void WireSession();
+    void ClearLog();
+    // While a run is on, the commands that read what an install changes wait.
+    void EnterRunState(bool Running);
 
     AppContext &m_ctx;
     TMenuController *m_menuController;
     TkvDirDialog *m_dirDialog;
+    ProjectOpener *m_opener;
+    TkvRecDrag *m_recDrag;
     TDialogForm *m_dialogForm = nullptr;
     TNbGroupForm *m_nbGroupForm = nullptr;
     TBuildOptionsForm *m_buildOptionsForm = nullptr;

@@ -127,6 +127,19 @@ TEST_F(TkvSoundBoxSilentTest, PlaysEntriesAndRaisesForOnesTheLibraryCannotOpen)
     box.PlaySound(0); // still usable afterwards
 }
 
+// An installed program keeps the pack under share/ and the library under lib/.
+TEST_F(TkvSoundBoxSilentTest, TakesThePackAndTheLibraryFromTheirOwnFolders)
+{
+    placeFeedbackPack();
+    QTemporaryDir libraryDir;
+    ASSERT_TRUE(QFile::link(libraryPath(), libraryDir.filePath(QStringLiteral("libbass.so"))));
+    TkvSoundBox box;
+    EXPECT_FALSE(box.LoadSounds(libraryDir.path(), folder())); // the other way round: no pack there
+    EXPECT_FALSE(box.LoadSounds(folder())); // no library beside the pack
+    ASSERT_TRUE(box.LoadSounds(folder(), libraryDir.path()));
+    box.PlaySound(0);
+}
+
 TEST_F(TkvSoundBoxSilentTest, CallsFromSeveralThreadsAreSerialised)
 {
     placeFeedbackPack();

@@ -4,6 +4,7 @@
 #include "app/core/MainState.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/CodePane.h"
+#include "app/windows/LogView.h"
 #include "app/windows/SettingsPanel.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
@@ -237,7 +238,7 @@ TEST_F(MainFormTest, SavingTheLog)
     EXPECT_EQ(saved.readAll(), QStringLiteral(u"Unit1.pas(25) Warning: W1036\r\n编译完成\r\n").toUtf8());
 
     main()->PopMenuEvent(8);
-    EXPECT_EQ(main()->DccOutput->textCursor().selectedText().size(), main()->DccOutput->toPlainText().size());
+    EXPECT_EQ(main()->DccOutput->selectionModel()->selectedRows().size(), 2);
 }
 
 TEST_F(MainFormTest, EveryCommandIsWired)
@@ -277,14 +278,10 @@ TEST_F(MainFormTest, EveryCommandIsWired)
     m_windows.NbGroupForm->hide();
     m_windows.BuildOptionsForm->hide();
 
-    // Commands whose work comes later say so and do nothing else.
-    for (const char *later : {"Open1", "Btn_OpenAction", "Save1", "Btn_SaveAction", "CloseProject1", "Buiil1",
-                              "Btn_BuildAction", "BuildAll1", "BuildRun1", "Btn_BuildRunAction", "Install1",
-                              "Btn_InstallAction", "Install", "DeleteDcu1", "Btn_AboutAction"}) {
-        main()->statusBar()->clearMessage();
-        action(later)->trigger();
-        EXPECT_FALSE(main()->statusBar()->currentMessage().isEmpty()) << later;
-    }
+    // A command whose work comes later says so and does nothing else.
+    main()->statusBar()->clearMessage();
+    action("Btn_AboutAction")->trigger();
+    EXPECT_FALSE(main()->statusBar()->currentMessage().isEmpty());
     EXPECT_TRUE(boxes().isEmpty());
     ASSERT_NE(action("Help1"), nullptr);
 }

@@ -1,8 +1,9 @@
 // zemblar-artwork <folder>
 // Draws the program's own pictures and writes them as the components carry
 // them (components/art/): the tip popup's close icon and picture, the about
-// box's picture and its animation, and "Group.ico" in the stored form of the
-// file storage. Run it by hand when a drawing changes and commit the result.
+// box's picture and its animation, "Group.ico" in the stored form of the
+// file storage, and the application icon at each desktop size. Run it by
+// hand when a drawing changes and commit the result.
 
 #include "tools/artwork/ArtworkPainter.h"
 #include "tools/artwork/GifWriter.h"
@@ -90,6 +91,9 @@ int main(int argc, char **argv)
         DeviceIo::writeFile(folder.filePath(QStringLiteral("Tip.png")), png(ArtworkPainter::emblem(32)));
         DeviceIo::writeFile(folder.filePath(QStringLiteral("About.png")), png(ArtworkPainter::aboutPicture()));
         DeviceIo::writeFile(folder.filePath(QStringLiteral("About.gif")), gif);
+        // The application icon at the sizes desktops look for.
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            DeviceIo::writeFile(folder.filePath(QStringLiteral("Zemblar-%1.png").arg(side)), png(ArtworkPainter::emblem(side)));
     } catch (const EStreamError &error) {
         std::fprintf(stderr, "zemblar-artwork: %s\n", qPrintable(error.Message()));
         return 1;

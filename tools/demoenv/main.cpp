@@ -9,8 +9,7 @@
 #include "DemoPrefixWriter.h"
 
 #include "platform/WineRegistryBackend.h"
-#include "toolchain/DelphiVersionTable.h"
-#include "toolchain/TkvRegistryRoot.h"
+#include "toolchain/TkvDelphiTools.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -41,12 +40,7 @@ bool hasDelphi(const QString &prefix)
 {
     auto backend = std::make_shared<WineRegistryBackend>(prefix + QStringLiteral("/user.reg"));
     backend->setWarningHandler([](const QString &) {});
-    const TkvRegistryRoot root(backend);
-    for (int v = DelphiVersionTable::First; v <= DelphiVersionTable::Last; ++v) {
-        if (root.KeyExists(DelphiVersionTable::Row(static_cast<TDelphiVersion>(v)).RootKey))
-            return true;
-    }
-    return false;
+    return TkvDelphiTools::AnyVersionRegistered(backend);
 }
 
 } // namespace
