@@ -296,3 +296,30 @@ QString PeResourceReader::readDescription(const QString &fileName)
         return QString();
     return readDescription(file.read(kMaxImageFileSize));
 }
+
+std::optional<quint16> PeResourceReader::readMachine(const QByteArray &image)
+{
+    const ImageView view(image);
+    if (!view.has(0, 0x40) || view.u16(0) != 0x5A4D) // "MZ"
+        return std::nullopt;
+    const quint64 peOffset = view.u32(0x3C);
+    if (!view.has(peOffset, 6) || view.u32(peOffset) != 0x00004550) // "PE\0\0"
+        return std::nullopt;
+    return view.u16(peOffset + 4);
+}
+
+std::optional<quint16> PeResourceReader::readMachine(const QString &fileName)
+{
+    // Real images put their PE header within the first few kilobytes.
+    constexpr quint32 kMaxHeaderOffset = 1 << 20;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray dosHeader = file.read(0x40);
+    if (dosHeader.size() < 0x40)
+        return std::nullopt;
+    const quint32 peOffset = qFromLittleEndian<quint32>(dosHeader.constData() + 0x3C);
+    if (peOffset > kMaxHeaderOffset || !file.seek(0))
+        return std::nullopt;
+    return readMachine(file.read(qMax<qint64>(0x40, qint64(peOffset) + 6)));
+}

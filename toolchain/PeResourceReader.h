@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Reads resources out of a Windows PE image (PE32 or PE32+) as plain data: the
 // file is never loaded or run. Every offset and size taken from the image is
 // checked against the data, so a damaged or foreign file gives an empty result.
@@ -18,6 +20,11 @@ public:
     static QString readDescription(const QByteArray &image);
     // The same for a file on the host; empty when it is not a readable regular file.
     static QString readDescription(const QString &fileName);
+
+    // The machine type in the image's file header (0x14C x86, 0x8664 x64);
+    // empty when the data is no PE image. The file variant reads only its headers.
+    static std::optional<quint16> readMachine(const QByteArray &image);
+    static std::optional<quint16> readMachine(const QString &fileName);
 
     // The data of the resource with the numeric type `typeId` and the name `name`
     // (compared without regard to case, as Windows does), first language. A null

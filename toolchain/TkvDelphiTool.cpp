@@ -306,6 +306,14 @@ void TkvDelphiTool::LoadKnownPackages()
         FPackageInfoList.push_back({AnsiShortString(name), AnsiShortString(key->GetStrValue(name))});
 }
 
+void TkvDelphiTool::ReloadRegistrations()
+{
+    FPackageInfoList.clear();
+    FExperts.clear();
+    LoadKnownPackages();
+    LoadExperts();
+}
+
 void TkvDelphiTool::LoadExperts()
 {
     const IkvRegistryKeyPtr key = Registry().OpenKey(ExpertsKey());
@@ -327,17 +335,29 @@ bool TkvDelphiTool::RemovePackage(int Index, QString *Why)
 {
     EListError::check(Index, PackagesCount());
     const auto it = FPackageInfoList.begin() + Index;
-    const RegistryResult result = Registry().OpenKey(KnownPackagesKey())->ValueDelete(it->Filename);
-    FPackageInfoList.erase(it);
+    const IkvRegistryKeyPtr key = Registry().OpenKey(KnownPackagesKey());
+    const RegistryResult result = key->ValueDelete(it->Filename);
+    // A refused change (Wine running, a damaged user.reg) keeps the record, so
+    // that the list still says what the registry holds and trying again works.
+    if (result || !key->ValueExists(it->Filename))
+        FPackageInfoList.erase(it);
     return succeeded(result, Why);
+}
+
+int TkvDelphiTool::IndexOfPackage(const QString &Bplfile) const
+{
+    for (int i = 0; i < PackagesCount(); ++i) {
+        if (FPackageInfoList[static_cast<std::size_t>(i)].Filename == Bplfile)
+            return i;
+    }
+    return -1;
 }
 
 bool TkvDelphiTool::RemovePackage(const QString &Bplfile, QString *Why)
 {
-    for (int i = 0; i < PackagesCount(); ++i) {
-        if (FPackageInfoList[static_cast<std::size_t>(i)].Filename == Bplfile)
-            return RemovePackage(i, Why);
-    }
+    const int index = IndexOfPackage(Bplfile);
+    if (index >= 0)
+        return RemovePackage(index, Why);
     return fail(Why, QStringLiteral("The package %1 is not in the list of known packages").arg(Bplfile));
 }
 
@@ -345,9 +365,11 @@ bool TkvDelphiTool::UnInstall(const QString &BplFile, QString *Why)
 {
     if (!Paths().fileExists(BplFile))
         return succeeded(Registry().OpenKey(KnownPackagesKey())->ValueDelete(BplFile), Why);
-    // The result tells only about the cache entry; a registry that refused
-    // this removal refuses that deletion too, with the same reason.
-    RemovePackage(BplFile);
+    // The result tells only about the cache entry. A registry that refused the
+    // removal would refuse that deletion too, after another wait for Wine.
+    QString removeWhy;
+    if (!RemovePackage(BplFile, &removeWhy) && IndexOfPackage(BplFile) >= 0)
+        return fail(Why, removeWhy);
     const QString cacheKey = FVersionData.RootKey + QStringLiteral("\\Package Cache\\") + ExtractFileNameOnly(BplFile, false, true);
     const TkvRegistryRoot root = Registry();
     if (!root.KeyExists(cacheKey))

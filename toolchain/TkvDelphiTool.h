@@ -88,10 +88,11 @@ public:
     // Registration of packages, experts and search paths. Paths are Windows
     // paths. Each operation that returns false puts the reason into *Why when
     // given (a missing file, a running Wine, a damaged user.reg), for the
-    // caller to show. A registry change that is refused makes the adding
-    // operations return false with the lists unchanged; the removing ones
-    // update their lists regardless, and their result tells whether the
-    // registry followed.
+    // caller to show. A registry change that is refused (Wine running, a
+    // damaged user.reg) returns false with the lists unchanged, so they keep
+    // saying what the registry holds and the same call can be tried again.
+    // Removing a package whose value is already gone drops its record and
+    // returns false.
     bool AddPackage(const QString &FileName, const QString &Description, QString *Why = nullptr);
     bool RemovePackage(int Index, QString *Why = nullptr);
     // True when there was such a package and its registry value went.
@@ -104,6 +105,9 @@ public:
     bool RemoveExpert(const QString &Expertname, QString *Why = nullptr);
     // True when nothing was to be added or the value was written.
     bool AddSearchPath(const QString &Path, TDelphiPlatform DelphiPlatform, QString *Why = nullptr);
+    // Reads the package and expert lists again from the registry, after it was
+    // changed behind their back (an undo, another program).
+    void ReloadRegistrations();
 
     TkvDelphiClosedFiles *ClosedFiles() const { return FClosedFiles.get(); }
     TkvDelphiClosedProjects *ClosedProjects() const { return FClosedProjects.get(); }
@@ -133,6 +137,7 @@ private:
     void SetOutputFolder(QString &Field, const QString &V);
     void LoadExperts();
     void LoadKnownPackages();
+    int IndexOfPackage(const QString &Bplfile) const;
     QString KnownPackagesKey() const;
     QString ExpertsKey() const;
     QString SearchPathKey(TDelphiPlatform DelphiPlatform) const;

@@ -2,8 +2,10 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
+#include "app/core/BuildSession.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/MainState.h"
+#include "app/core/RegistryChanges.h"
 #include "app/core/ReopenList.h"
 #include "app/core/SearchPathEditor.h"
 #include "app/core/SettingsStore.h"
@@ -52,11 +54,22 @@ AppContext::AppContext(const AppPaths &paths, std::unique_ptr<Prompter> prompter
       m_reopens(std::make_unique<ReopenList>(*m_configIni)),
       m_main(std::make_unique<MainState>(*this)),
       m_pathEditor(std::make_unique<SearchPathEditor>(*this)),
-      m_settingsStore(std::make_unique<SettingsStore>(*this))
+      m_settingsStore(std::make_unique<SettingsStore>(*this)),
+      m_changes(std::make_unique<RegistryChanges>(*this))
 {
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext()
+{
+    m_session.reset();
+}
+
+BuildSession &AppContext::Session()
+{
+    if (!m_session)
+        m_session = std::make_unique<BuildSession>(*this);
+    return *m_session;
+}
 
 QString AppContext::HostPath(const QString &path) const
 {

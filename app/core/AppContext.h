@@ -10,8 +10,10 @@
 
 class AppSettings;
 class BuildOptions;
+class BuildSession;
 class FileDialogs;
 class MainState;
+class RegistryChanges;
 class ReopenList;
 class SearchPathEditor;
 class SettingsStore;
@@ -55,6 +57,10 @@ public:
     ReopenList &Reopens() { return *m_reopens; }
     MainState &Main() { return *m_main; }
     SearchPathEditor &PathEditor() { return *m_pathEditor; }
+    // Registry changes of the management dialog (and installs): undo journal, waits for Wine.
+    RegistryChanges &Changes() { return *m_changes; }
+    // The compiler runs, made on first use (on the user-interface thread).
+    BuildSession &Session();
 
     Prompter &Prompts() { return *m_prompter; }
     FileDialogs &Dialogs() { return *m_dialogs; }
@@ -91,4 +97,7 @@ private:
     std::unique_ptr<MainState> m_main;
     std::unique_ptr<SearchPathEditor> m_pathEditor;
     std::unique_ptr<SettingsStore> m_settingsStore;
+    std::unique_ptr<RegistryChanges> m_changes;
+    // Last: its workers end before the tools and settings they use go.
+    std::unique_ptr<BuildSession> m_session;
 };

@@ -56,6 +56,11 @@ QString AppPaths::configFile() const
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Config.ini");
 }
 
+QString AppPaths::undoJournalFile() const
+{
+    return QFileInfo(configFile()).absolutePath() + QStringLiteral("/RegistryUndo.json");
+}
+
 QString AppPaths::writableDir() const
 {
     if (!m_userFolders)

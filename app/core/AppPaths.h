@@ -32,6 +32,8 @@ public:
     // Whether Config.ini, Nbr/ and NbGroup/ live in the user's folders.
     bool usesUserFolders() const { return m_userFolders; }
     QString configFile() const;
+    // The registry undo journal, in Config.ini's folder.
+    QString undoJournalFile() const;
     // Default folders of project-info files and group files.
     QString nbrDir() const { return writableDir() + QStringLiteral("Nbr/"); }
     QString nbGroupDir() const { return writableDir() + QStringLiteral("NbGroup/"); }

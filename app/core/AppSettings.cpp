@@ -154,3 +154,16 @@ void AppSettings::SetGroupDependencyOrder(bool on)
 {
     Options().SetIniValueBoolean(QStringLiteral("GroupDependencyOrder"), on);
 }
+
+QString AppSettings::EditorCommand() const
+{
+    return m_ini.ReadString(OptionsSection, QStringLiteral("EditorCommand"), QString());
+}
+
+void AppSettings::SetEditorCommand(const QString &command)
+{
+    if (command == EditorCommand())
+        return;
+    Options().SetIniValueString(QStringLiteral("EditorCommand"), command);
+    emit changed();
+}

@@ -87,6 +87,10 @@ public:
     // no number, so the tree's order stays the default.
     bool GroupDependencyOrder() const;
     void SetGroupDependencyOrder(bool on);
+    // The command that opens a file of the problems list (see EditorCommand);
+    // empty: the desktop's default application. Stored at once.
+    QString EditorCommand() const;
+    void SetEditorCommand(const QString &command);
 
 signals:
     void changed();

@@ -20,5 +20,17 @@
 class BuildProblemParser
 {
 public:
+    // A problem's parts as views into the line it was read from: reading
+    // them allocates nothing, so a flood of lines can be sorted cheaply.
+    struct Parts
+    {
+        BuildProblem::Kind Kind = BuildProblem::Kind::Error;
+        QStringView File;
+        int Line = 0;
+        QStringView Code;
+        QStringView Message;
+    };
+
+    static std::optional<Parts> ParseParts(QStringView Line);
     static std::optional<BuildProblem> Parse(QStringView Line);
 };

@@ -23,13 +23,25 @@ void LogBatcher::StartRun()
 
 bool LogBatcher::Append(const QString &line)
 {
-    // The problem parse needs no shared state; it stays outside the lock.
-    std::optional<BuildProblem> problem = BuildProblemParser::Parse(line);
     QMutexLocker lock(&m_mutex);
     std::optional<LogLineClassifier::Line> classified = m_classifier.Classify(line);
     if (!classified)
         return false;
-    m_pending.append(LogEntry{std::move(classified->Text), classified->Kind, classified->Completes, std::move(problem)});
+    m_pending.append(LogEntry{std::move(classified->Text), classified->Kind, classified->Completes, std::nullopt});
+    requestDelivery();
+    return true;
+}
+
+void LogBatcher::AppendBlankLine()
+{
+    QMutexLocker lock(&m_mutex);
+    m_pending.append(LogEntry{QString(), m_classifier.KindInForce(), false, std::nullopt});
+    requestDelivery();
+}
+
+// With m_mutex held.
+void LogBatcher::requestDelivery()
+{
     // One queued call starts the interval of a new batch, one more hands over
     // a full one; further lines ride along.
     if (!m_timerRequested) {
@@ -40,7 +52,6 @@ bool LogBatcher::Append(const QString &line)
         m_flushRequested = true;
         QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
     }
-    return true;
 }
 
 bool LogBatcher::RunComplete() const
@@ -61,10 +72,21 @@ void LogBatcher::flush()
     {
         QMutexLocker lock(&m_mutex);
         batch.swap(m_pending);
+        m_pending.swap(m_spare);
         m_timerRequested = false;
         m_flushRequested = false;
     }
     m_timer.stop();
-    if (!batch.isEmpty())
+    if (!batch.isEmpty()) {
+        // The problems are read here, off the worker, whose pace is the compiler's.
+        if (m_readProblems) {
+            for (LogEntry &entry : batch)
+                entry.Problem = BuildProblemParser::Parse(entry.Text);
+        }
         emit batchReady(batch);
+        batch.clear();
+    }
+    QMutexLocker lock(&m_mutex);
+    if (m_spare.capacity() < batch.capacity())
+        m_spare.swap(batch);
 }

@@ -12,7 +12,8 @@
 
 // Carries the compiler's lines from the worker to the log on the UI thread in
 // batches. The worker appends each line as it arrives; the line is classified
-// there (colour in force, completion, problem row) and queued. The queue goes
+// there (colour in force, completion) and queued; its problem row is read on
+// the UI thread when its batch is handed over. The queue goes
 // to the UI thread in one batch when it reaches the batch size or when the
 // interval has passed since its first line, whichever comes first, and
 // whenever the UI calls flush() - which it does before every prompt and
@@ -40,9 +41,16 @@ public:
     // Classifies and queues one output line. False for an empty line, which
     // the log ignores.
     bool Append(const QString &line);
+    // Queues an empty line in the colour in force (a group run's gap between
+    // two projects).
+    void AppendBlankLine();
 
     // The completion line has been appended since StartRun.
     bool RunComplete() const;
+
+    // Whether each entry carries its problem row (on by default). A receiver
+    // that reads the problems itself turns it off and saves the work.
+    void SetReadProblems(bool read) { m_readProblems = read; }
 
 public slots:
     // UI thread: hands over everything queued so far.
@@ -53,6 +61,7 @@ signals:
 
 private:
     void armTimer();
+    void requestDelivery();
 
     const int m_batchSize;
     QTimer m_timer;
@@ -60,6 +69,10 @@ private:
     mutable QMutex m_mutex;
     LogLineClassifier m_classifier;
     QList<LogEntry> m_pending;
+    // The list of the last batch, emptied with its room kept: the worker fills
+    // it next, so a flood of lines does not keep asking for fresh memory.
+    QList<LogEntry> m_spare;
     bool m_timerRequested = false;
     bool m_flushRequested = false;
+    bool m_readProblems = true; // UI thread
 };

@@ -13,11 +13,26 @@ const std::array<LogLineClassifier::Marker, 4> &LogLineClassifier::Markers()
     return markers;
 }
 
+// One pass over the text: every marker ends in ':' or ',', so only the text
+// before those characters is compared. The table's order decides among the
+// markers found, not their place in the text.
 std::optional<LogLineKind> LogLineClassifier::MarkerKind(QStringView Text)
 {
-    for (const Marker &marker : Markers()) {
-        if (Text.contains(QLatin1String(marker.Text), Qt::CaseSensitive))
-            return marker.Kind;
+    std::array<bool, 4> found{};
+    for (qsizetype at = 0; at < Text.size(); ++at) {
+        const QChar c = Text.at(at);
+        if (c != u':' && c != u',')
+            continue;
+        for (size_t m = 0; m < Markers().size(); ++m) {
+            const QLatin1String marker(Markers()[m].Text);
+            const qsizetype word = marker.size() - 1;
+            if (marker.back() == c && at >= word && Text.mid(at - word, word) == marker.left(word))
+                found[m] = true;
+        }
+    }
+    for (size_t m = 0; m < found.size(); ++m) {
+        if (found[m])
+            return Markers()[m].Kind;
     }
     return std::nullopt;
 }

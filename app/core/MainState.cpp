@@ -97,6 +97,15 @@ void MainState::SelectVersion(int Index)
     emit changed();
 }
 
+void MainState::SelectProjectVersion(int Index, int PlatformIndex)
+{
+    m_versionIndex = Index;
+    if (const TkvDelphiTool *tool = SelectedTool())
+        m_platforms = OffersAllPlatforms(*tool) ? AllPlatforms : QStringList{AllPlatforms.first()};
+    m_platformIndex = PlatformIndex >= 0 && PlatformIndex < m_platforms.size() ? PlatformIndex : 0;
+    emit changed();
+}
+
 void MainState::SetPlatformIndex(int Index)
 {
     if (Index == m_platformIndex || Index < 0 || Index >= m_platforms.size())
@@ -110,6 +119,16 @@ void MainState::SetDebugChecked(bool Checked)
     if (Checked == m_debugChecked || !m_debugEnabled)
         return;
     m_debugChecked = Checked;
+    emit changed();
+}
+
+void MainState::SetDebugEnabled(bool Enabled)
+{
+    if (Enabled == m_debugEnabled && (Enabled || !m_debugChecked))
+        return;
+    m_debugEnabled = Enabled;
+    if (!Enabled)
+        m_debugChecked = false;
     emit changed();
 }
 

@@ -34,6 +34,10 @@ public:
     void ChangeVersion(int Index);
     // Selects a version without the version change (a project-info file's own version).
     void SelectVersion(int Index);
+    // A project-info file's own version, selected without the version change
+    // (the folders it set stay); the platform list becomes that version's and
+    // the file's platform is selected (the first when it has no such platform).
+    void SelectProjectVersion(int Index, int PlatformIndex);
 
     const QStringList &Platforms() const { return m_platforms; }
     int PlatformIndex() const { return m_platformIndex; }
@@ -43,6 +47,8 @@ public:
     bool DebugChecked() const { return m_debugChecked; }
     bool DebugEnabled() const { return m_debugEnabled; }
     void SetDebugChecked(bool Checked);
+    // Disabling also unchecks the box.
+    void SetDebugEnabled(bool Enabled);
 
     // The open project came from a project-info file (its folders then stay
     // when the version changes).
@@ -51,6 +57,12 @@ public:
     // The open project's path, as the bottom panel shows it; empty when none.
     const QString &ProjectFile() const { return m_projectFile; }
     void SetProjectFile(const QString &Path);
+    // The open project is a package (a .dpk, or a project-info file that says so).
+    bool IsPackage() const { return m_isPackage; }
+    void SetIsPackage(bool IsPackage) { m_isPackage = IsPackage; }
+    // The open project-info file (a Windows path); empty when none.
+    const QString &NbrFile() const { return m_nbrFile; }
+    void SetNbrFile(const QString &Path) { m_nbrFile = Path; }
 
     static bool OffersAllPlatforms(const TkvDelphiTool &tool);
 
@@ -68,5 +80,7 @@ private:
     bool m_debugChecked = false;
     bool m_debugEnabled = true;
     bool m_isNbr = false;
+    bool m_isPackage = false;
+    QString m_nbrFile;
     QString m_projectFile;
 };

@@ -7,6 +7,7 @@
 #include "app/core/MainState.h"
 #include "app/core/NbGroupFile.h"
 #include "app/core/ProjectKind.h"
+#include "app/core/ProjectOpener.h"
 #include "app/core/SoundPlayer.h"
 #include "toolchain/TkvDelphiTool.h"
 
@@ -174,11 +175,8 @@ void NbGroupController::AddProject()
         return;
     }
     m_ctx.PlaySound(SoundPlayer::Click);
-    FileDialogRequest request;
-    request.Filter = QStringLiteral("( NBR,DPR,DPK FILE )|*.NBR;*.dpr;*.dpk|( NBR FILE  )|*.NBR|( DPR FILE  )|*.DPR|"
-                                    "( DPK FILE  )|*.DPK");
-    request.InitialDir = m_ctx.Paths().nbrDir();
-    for (const QString &file : m_ctx.Dialogs().OpenFiles(request))
+    // The main window's open dialog, choosing several files.
+    for (const QString &file : m_ctx.Dialogs().OpenFiles(ProjectOpener(m_ctx).OpenRequest()))
         AddNbGroup(file);
 }
 

@@ -14,4 +14,6 @@ public:
     virtual void PlaySound(quint8 Index) = 0;
     // Stops what is playing (the about box closing).
     virtual void StopSound() = 0;
+    // The desktop's default beep (a cleanup has finished). UI thread.
+    virtual void Beep() = 0;
 };

@@ -205,7 +205,8 @@ QString TemporaryFileCleaner::RefusalReason(const QString &Folder) const
     return QString();
 }
 
-TemporaryFileCleaner::Result TemporaryFileCleaner::CleanTemporaryFiles(const QString &Folder) const
+TemporaryFileCleaner::Result TemporaryFileCleaner::CleanTemporaryFiles(const QString &Folder,
+                                                                       const QSet<QString> *Only) const
 {
     Result result;
     if (Folder.isEmpty())
@@ -215,7 +216,9 @@ TemporaryFileCleaner::Result TemporaryFileCleaner::CleanTemporaryFiles(const QSt
         result.Refused = true;
         return result;
     }
-    walkMatches(m_paths, Folder, true, TemporaryExtensions(), [&result](const Match &match) {
+    walkMatches(m_paths, Folder, true, TemporaryExtensions(), [&result, Only](const Match &match) {
+        if (Only && !Only->contains(match.FullPath))
+            return;
         if (!isReadOnly(match.DirFd, match.NameBytes) && ::unlinkat(match.DirFd, match.NameBytes, 0) == 0)
             result.Deleted.append(kDeletedPrefix + match.FullPath);
     });

@@ -2,6 +2,7 @@
 
 #include "platform/WinePathMapper.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +64,9 @@ public:
     // Deletes every matching file below Folder, depth first. Files that cannot
     // be deleted are left in place silently and not counted. An empty folder
     // name does nothing; a folder that cannot be read contributes nothing.
-    Result CleanTemporaryFiles(const QString &Folder) const;
+    // With Only, a file is deleted only when its Windows path is listed there
+    // (what the user was shown before).
+    Result CleanTemporaryFiles(const QString &Folder, const QSet<QString> *Only = nullptr) const;
 
     // Calls Callback for every file below Folder (with Recurse, in every folder
     // below it, each walked before the entries after it) whose extension

@@ -2,7 +2,6 @@
 
 #include "app/windows/Skins.h"
 
-#include <QApplication>
 #include <QEvent>
 
 CodePane::CodePane(const QString &name, QWidget *parent) : QPlainTextEdit(parent), m_textColor(Qt::white)
@@ -30,14 +29,5 @@ bool CodePane::event(QEvent *event)
 
 void CodePane::ApplyColors()
 {
-    QPalette p = QApplication::palette(this);
-    p.setColor(QPalette::Base, Skins::LogBase());
-    p.setColor(QPalette::Text, m_textColor);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(group, QPalette::Base, Skins::LogBase());
-        p.setColor(group, QPalette::Text, m_textColor);
-    }
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
-    setPalette(p);
+    setPalette(Skins::LogPalette(this, m_textColor));
 }

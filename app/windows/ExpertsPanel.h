@@ -2,20 +2,28 @@
 
 #include <QWidget>
 
+class AppContext;
+class ExpertList;
 class QPushButton;
 class QTreeWidget;
 
 // The management dialog's list of the selected version's experts, with its
-// buttons. The list is filled and the buttons are wired by the expert commands.
+// buttons; what it shows and does is its ExpertList.
 class ExpertsPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ExpertsPanel(QWidget *parent);
+    ExpertsPanel(AppContext &ctx, QWidget *parent);
+
+    ExpertList &Model() { return *m_model; }
 
     QTreeWidget *DelphiExperts;
     QPushButton *Btn_AddExpert;
     QPushButton *Btn_RemoveExpert;
+    QPushButton *Btn_UndoExpert;
     QPushButton *Btn_SaveExpertInfo;
+
+private:
+    ExpertList *m_model;
 };

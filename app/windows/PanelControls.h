@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QTreeWidget;
+class RegistrationList;
 
 // Controls the management dialog's panels share.
 namespace PanelControls {
@@ -31,5 +32,14 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, cons
 // A report-style list: grid lines, whole-row selection, the given columns
 // (caption and width); no header when captions is empty.
 QTreeWidget *ReportList(QWidget *parent, const char *name, const QStringList &captions, const QList<int> &widths);
+
+// Replaces a report list's rows (one text per column each).
+void SetRows(QTreeWidget *list, const QList<QStringList> &rows);
+
+// Keeps a two-column report list showing the rows of a package or expert list.
+void FollowRows(QTreeWidget *list, RegistrationList &model);
+
+// The selected row of a report list, or -1 when none is selected.
+int SelectedRow(const QTreeWidget *list);
 
 } // namespace PanelControls

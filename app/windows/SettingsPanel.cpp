@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -43,11 +44,13 @@ const char16_t *const kColourEntries[] = {u"DCC命令参数显示,色彩",   u"D
 SettingsPanel::SettingsPanel(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Panel_Settings"));
-    setFixedSize(368, 338);
+    // 338 high, and one row more for the editor command.
+    setFixedSize(368, 392);
     BuildSearchPaths();
     BuildCheckBoxes();
     BuildOptions();
     BuildColours();
+    BuildEditorCommand();
     connect(&m_ctx.Settings(), &AppSettings::changed, this, &SettingsPanel::Refresh);
     Refresh();
 }
@@ -116,6 +119,20 @@ void SettingsPanel::BuildColours()
     SetSwatch(0);
 }
 
+void SettingsPanel::BuildEditorCommand()
+{
+    Gb_EditorCommand = PanelControls::Placed<QGroupBox>(this, "Gb_EditorCommand", QRect(0, 342, 368, 50),
+                                                        QStringLiteral(u"编辑器命令 (问题列表)"));
+    Edit_EditorCommand = PanelControls::Placed<QLineEdit>(Gb_EditorCommand, "Edit_EditorCommand", QRect(8, 20, 352, 22));
+    Edit_EditorCommand->setPlaceholderText(QStringLiteral(u"空: 系统默认程序.  例: kate --line {line} {file}"));
+    Edit_EditorCommand->setToolTip(
+        QStringLiteral("The program that opens a file of the problems list, with its arguments: {file} is the file, "
+                       "{line} its line. It is started directly, never through a shell. Empty: the desktop's "
+                       "default application."));
+    connect(Edit_EditorCommand, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_ctx.Settings().SetEditorCommand(text); });
+}
+
 void SettingsPanel::Refresh()
 {
     const AppSettings &settings = m_ctx.Settings();
@@ -129,6 +146,8 @@ void SettingsPanel::Refresh()
     if (DefaultDCCOptions->toPlainText() != lines)
         DefaultDCCOptions->setPlainText(lines);
     DefaultDCCOptions->SetTextColor(TColor::toQColor(settings.DccOptionsColour()));
+    if (Edit_EditorCommand->text() != settings.EditorCommand())
+        Edit_EditorCommand->setText(settings.EditorCommand());
 }
 
 void SettingsPanel::CheckBoxEvent(int Tag, bool Checked)

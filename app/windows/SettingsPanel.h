@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class TkvLabeledEdit;
 
@@ -41,12 +42,16 @@ public:
     QPushButton *Btn_SelectColor;
     QComboBox *Cb_OutColor;
     QPushButton *Btn_SaveOutColor;
+    // The editor command of the problems list (below the colours).
+    QGroupBox *Gb_EditorCommand;
+    QLineEdit *Edit_EditorCommand;
 
 private:
     void BuildSearchPaths();
     void BuildCheckBoxes();
     void BuildOptions();
     void BuildColours();
+    void BuildEditorCommand();
     void Refresh();
     void CheckBoxEvent(int Tag, bool Checked);
     void Cb_OutColorChange();

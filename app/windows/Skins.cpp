@@ -132,6 +132,18 @@ QColor Skins::LogBase()
     return currentLogBase();
 }
 
+QPalette Skins::LogPalette(const QWidget *Pane, const QColor &Text)
+{
+    QPalette p = QApplication::palette(Pane);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, LogBase());
+        p.setColor(group, QPalette::Text, Text);
+    }
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    return p;
+}
+
 bool ApplySkin(const QString &Name, QString *Error)
 {
     if (systemStyleName().isEmpty())

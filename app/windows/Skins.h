@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // The program's styles: the system style, then the twelve styles it carries as
 // resources (":/skins/<name>.skin", a colour per role, and ":/skins/Skin.qss",
 // the style sheet they share). A carried style is Qt's Fusion style with the
@@ -34,6 +36,9 @@ public:
     static const QString &Current();
     // The background of the compiler text panes in the current style.
     static QColor LogBase();
+    // A compiler pane's palette: the widget's own on LogBase with this text
+    // colour, its selection as visible without focus as with it.
+    static QPalette LogPalette(const QWidget *Pane, const QColor &Text);
 
     static bool IsSystem(const QString &Name);
 };

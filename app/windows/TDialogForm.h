@@ -7,6 +7,7 @@
 class AppContext;
 class ExpertsPanel;
 class PackagesPanel;
+class QProgressDialog;
 class ReopenPanel;
 class SearchPathPanel;
 class SettingsPanel;
@@ -19,6 +20,8 @@ class TkvDirDialog;
 //
 // A panel is made the first time it is asked for (what it shows lives in
 // AppContext), so that the program's start does not wait for hidden controls.
+// While a registry change runs the dialog cannot be closed, and while the
+// change waits for Wine to end a box says so.
 class TDialogForm : public QDialog
 {
     Q_OBJECT
@@ -42,6 +45,8 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     void SetRunModal(TRunModal runModal) { m_runModal = std::move(runModal); }
     QWidget *VisiblePanel() const { return m_visible; }
+    // The box that shows what a registry change waits for (Wine to end); null until first needed.
+    QProgressDialog *WaitBox() const { return m_waitBox; }
 
     SearchPathPanel *Panel_SearchPath();
     PackagesPanel *Panel_Packages();
@@ -52,10 +57,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ShowPanel(QWidget *panel, const QString &caption);
     QString VersionName() const;
+    void SetBusy(bool busy);
+    void ShowWaitStatus(const QString &text);
     template <typename Panel, typename... Args>
     Panel *Made(Panel *&slot, Args &&...args);
 
@@ -67,6 +75,8 @@ private:
     ExpertsPanel *m_experts = nullptr;
     ReopenPanel *m_reopen = nullptr;
     QWidget *m_visible = nullptr;
+    QProgressDialog *m_waitBox = nullptr;
     int m_tag = 0;
+    bool m_busy = false;
     TRunModal m_runModal;
 };

@@ -2,14 +2,22 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/AppSettings.h"
+#include "app/core/BuildProblemsModel.h"
+#include "app/core/BuildSession.h"
+#include "app/core/CleanupCommand.h"
 #include "app/core/FileDialogs.h"
+#include "app/core/LogBatcher.h"
 #include "app/core/MainState.h"
+#include "app/core/PathParts.h"
+#include "app/core/ProjectOpener.h"
 #include "app/core/ReopenList.h"
 #include "app/core/SoundPlayer.h"
 #include "app/core/TextLines.h"
-#include "app/windows/CodePane.h"
 #include "app/windows/FormFont.h"
 #include "app/windows/GetFileIcon.h"
+#include "app/windows/LogModel.h"
+#include "app/windows/LogView.h"
+#include "app/windows/ProblemsView.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"
@@ -24,6 +32,8 @@
 #include "components/TkvDirDialog.h"
 #include "components/TkvTipDialog.h"
 #include "sound/TkvSoundBox.h"
+#include "components/TkvDirDialog.h"
+#include "components/TkvRecDrag.h"
 #include "toolchain/TkvDelphiTools.h"
 
 #include <QActionGroup>
@@ -37,8 +47,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -78,6 +88,8 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
       m_dirDialog(new TkvDirDialog(this, ctx.Mapper())),
       m_fileStorage(new TkvDfmFileStorage(this)),
       m_linkOpener(&LinkOpener::desktop()),
+      m_opener(new ProjectOpener(ctx, this)),
+      m_recDrag(new TkvRecDrag(this)),
       m_quitAfterFirstPaint(qEnvironmentVariable("ZEMBLAR_QUIT_AFTER_FIRST_PAINT") == QLatin1String("1"))
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -111,8 +123,14 @@ TMainForm::TMainForm(AppContext &ctx, QWidget *parent)
     m_menuController->SetMenuItems(true);
     connect(&m_ctx.Main(), &MainState::changed, this, &TMainForm::RefreshState);
     connect(&m_ctx.Reopens(), &ReopenList::changed, this, &TMainForm::RefreshReopenMenu);
+    connect(m_opener, &ProjectOpener::logCleared, this, &TMainForm::ClearLog);
+    // A file dropped on the bottom panel is opened.
+    m_recDrag->setObjectName(QStringLiteral("kvRecDrag"));
+    m_recDrag->SetControl(Panel_ProjectFile);
+    m_recDrag->SetOnReceiveFile([this](const QString &Filename) { OpenProject(Filename, true); });
     WireCommands();
     BuildNotices();
+    WireSession();
 }
 
 TMainForm::~TMainForm() = default;
@@ -247,13 +265,20 @@ QWidget *TMainForm::BuildLog(QWidget *parent)
     Gb_DCCOutput->setObjectName(QStringLiteral("Gb_DCCOutput"));
     auto *box = new QVBoxLayout(Gb_DCCOutput);
     box->setContentsMargins(6, 14, 6, 6);
-    DccOutput = new CodePane(QStringLiteral("DccOutput"), Gb_DCCOutput);
+    Splitter_DccOutput = new QSplitter(Qt::Vertical, Gb_DCCOutput);
+    Splitter_DccOutput->setObjectName(QStringLiteral("Splitter_DccOutput"));
+    Splitter_DccOutput->setChildrenCollapsible(false);
+    DccOutput = new LogView(QStringLiteral("DccOutput"), Splitter_DccOutput);
     DccOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DccOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Until a build sets the log's colours, its text has the default one.
-    DccOutput->SetTextColor(TColor::toQColor(AppSettings::ColourDefault(AppSettings::DccDefault)));
     DccOutput->setContextMenuPolicy(Qt::CustomContextMenu);
-    box->addWidget(DccOutput);
+    Problems = new ProblemsView(m_ctx, m_ctx.Session().Problems(), Splitter_DccOutput);
+    Splitter_DccOutput->addWidget(DccOutput);
+    Splitter_DccOutput->addWidget(Problems);
+    // The log keeps most of the room; the list shows a few rows.
+    Splitter_DccOutput->setStretchFactor(0, 1);
+    Splitter_DccOutput->setSizes({290, 110});
+    box->addWidget(Splitter_DccOutput);
 
     PM_DccOutput = new QMenu(this);
     PM_DccOutput->setObjectName(QStringLiteral("PM_DccOutput"));
@@ -296,28 +321,34 @@ QWidget *TMainForm::BuildProjectPanel(QWidget *parent)
 void TMainForm::WireCommands()
 {
     using Handler = std::function<void()>;
-    const Handler unavailable = [this] { NotAvailable(); };
+    const Handler open = [this] { OpenFile(); };
+    const Handler save = [this] { m_opener->Save(); };
+    const Handler build = [this] { m_ctx.Session().Build(); };
+    const Handler buildRun = [this] { m_ctx.Session().BuildAndRun(); };
+    const Handler install = [this] { m_ctx.Session().Install(); };
+    const Handler buildAll = [this] { RunGroup(false); };
+    const Handler installAll = [this] { RunGroup(true); };
     const std::pair<const char *, Handler> commands[] = {
-        {"Open1", unavailable},
-        {"Btn_OpenAction", unavailable},
-        {"Save1", unavailable},
-        {"Btn_SaveAction", unavailable},
+        {"Open1", open},
+        {"Btn_OpenAction", open},
+        {"Save1", save},
+        {"Btn_SaveAction", save},
         {"NbGroup1",
          [this] {
              PlaySound(0);
              m_nbGroupForm->show();
          }},
-        {"CloseProject1", unavailable},
-        {"Buiil1", unavailable},
-        {"Btn_BuildAction", unavailable},
-        {"BuildAll1", unavailable},
-        {"BuildRun1", unavailable},
-        {"Btn_BuildRunAction", unavailable},
-        {"Install1", unavailable},
-        {"Btn_InstallAction", unavailable},
-        {"Install", unavailable},
+        {"CloseProject1", [this] { CloseProject1Click(); }},
+        {"Buiil1", build},
+        {"Btn_BuildAction", build},
+        {"BuildAll1", buildAll},
+        {"BuildRun1", buildRun},
+        {"Btn_BuildRunAction", buildRun},
+        {"Install1", install},
+        {"Btn_InstallAction", install},
+        {"Install", installAll},
         {"Packages1", [this] { ShowDialogPanel(&TDialogForm::ShowPackages); }},
-        {"DeleteDcu1", unavailable},
+        {"DeleteDcu1", [this] { DeleteDcu1Click(); }},
         {"Experts1", [this] { ShowDialogPanel(&TDialogForm::ShowExperts); }},
         {"DelphiReOpen1", [this] { ShowDialogPanel(&TDialogForm::ShowReopenList); }},
         {"SeftSettings1", [this] { ShowDialogPanel(&TDialogForm::ShowSettings); }},
@@ -432,16 +463,75 @@ void TMainForm::moveEvent(QMoveEvent *event)
     DockGroupWindow();
 }
 
+void TMainForm::WireSession()
+{
+    BuildSession &session = m_ctx.Session();
+    connect(&session.Log(), &LogBatcher::batchReady, DccOutput, &LogView::Append);
+    connect(&session, &BuildSession::runStarted, this, &TMainForm::ClearLog);
+    // The colours are read from the settings at every compiler run.
+    connect(&session, &BuildSession::compileStarted, this,
+            [this] { DccOutput->Model().SetColours(LogModel::ReadColours(m_ctx.Settings())); });
+    connect(&session, &BuildSession::statusChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(&session, &BuildSession::groupProgress, this, [this](int index, int count, const QString &name) {
+        statusBar()->showMessage(QStringLiteral(u"编译 %1/%2: %3").arg(index).arg(count).arg(name));
+    });
+    connect(&session, &BuildSession::executingChanged, this, &TMainForm::EnterRunState);
+}
+
+// An install changes the selected version's package list, which the
+// packages panel shows; it waits for the run's end.
+void TMainForm::EnterRunState(bool Running)
+{
+    findChild<QAction *>(QStringLiteral("Packages1"))->setEnabled(!Running);
+    if (!Running)
+        statusBar()->clearMessage();
+}
+
+// The run takes the selected group as it is now: what the user does to the
+// tree while it runs changes nothing of it.
+void TMainForm::RunGroup(bool Install)
+{
+    m_ctx.Session().RunGroup(m_nbGroupForm->Controller().SelectedGroup(), Install,
+                             m_ctx.Settings().GroupDependencyOrder());
+}
+
+void TMainForm::ClearLog()
+{
+    DccOutput->Clear();
+    m_ctx.Session().Problems().Clear();
+}
+
+void TMainForm::OpenProject(const QString &Filename, bool AReopen)
+{
+    m_opener->OpenProject(Filename, AReopen);
+}
+
+void TMainForm::OpenFile()
+{
+    m_opener->OpenFile();
+}
+
+void TMainForm::CloseProject1Click()
+{
+    m_opener->CloseProject();
+}
+
+void TMainForm::DeleteDcu1Click()
+{
+    const QString folder = ExtractFilePath(m_ctx.Main().ProjectFile());
+    if (m_ctx.FolderExists(folder))
+        CleanupCommand(m_ctx).Run(folder, true, QString());
+}
+
 void TMainForm::ShowDialogPanel(void (TDialogForm::*show)())
 {
     PlaySound(0);
     (m_dialogForm->*show)();
-}
-
-// Commands whose work is not in the program yet say so instead of acting.
-void TMainForm::NotAvailable()
-{
-    statusBar()->showMessage(QStringLiteral("This command is not available yet."), 4000);
 }
 
 void TMainForm::PlaySound(quint8 Index)
@@ -451,7 +541,7 @@ void TMainForm::PlaySound(quint8 Index)
 
 void TMainForm::AppendLogLine(const QString &Line)
 {
-    DccOutput->appendPlainText(Line);
+    DccOutput->Append({LogEntry{Line, LogLineKind::Default, false, std::nullopt}});
 }
 
 void TMainForm::CB_DelphiVerChange(int Index)
@@ -495,7 +585,7 @@ void TMainForm::RefreshReopenMenu()
     for (const QString &path : m_ctx.Reopens().Items()) {
         QAction *item = Reopen1->addAction(plainCaption(path));
         item->setData(path);
-        connect(item, &QAction::triggered, this, &TMainForm::NotAvailable);
+        connect(item, &QAction::triggered, this, [this, path] { OpenProject(path, false); });
         m_menuController->SetMenuItem(item);
     }
 }
@@ -569,15 +659,15 @@ void TMainForm::FormActivate()
 void TMainForm::PopMenuEvent(int Tag)
 {
     switch (Tag) {
-    case 5: DccOutput->copy(); break;
-    case 6: DccOutput->cut(); break;
-    case 7: DccOutput->paste(); break;
+    case 5: DccOutput->Copy(); break;
+    case 6: DccOutput->Cut(); break;
+    case 7: DccOutput->Paste(); break;
     case 8: DccOutput->selectAll(); break;
     case 9: {
         FileDialogRequest request;
         request.Filter = QStringLiteral("{ TEXT FILE }|*.txt");
         request.DefaultExt = QStringLiteral("*.txt");
-        if (DccOutput->document()->isEmpty()) {
+        if (DccOutput->IsEmpty()) {
             m_ctx.SoundMessageDlg(QStringLiteral(u"无可保存内容."), mtError, mbOKOnly);
             break;
         }
@@ -585,7 +675,7 @@ void TMainForm::PopMenuEvent(int Tag)
         if (file.isEmpty())
             break;
         QString error;
-        if (!WriteTextLines(file, DccOutput->toPlainText().split(QLatin1Char('\n')), &error))
+        if (!WriteTextLines(file, DccOutput->Model().Lines(), &error))
             m_ctx.SoundMessageDlg(error, mtError, mbOKOnly);
         break;
     }

@@ -3,8 +3,10 @@
 #include <QMainWindow>
 
 class AppContext;
-class CodePane;
 class LinkOpener;
+class LogView;
+class ProblemsView;
+class ProjectOpener;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -12,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QTimer;
 class QToolButton;
@@ -23,6 +26,7 @@ class TkvAboutDialog;
 class TkvDfmFileStorage;
 class TkvDirDialog;
 class TkvTipDialog;
+class TkvRecDrag;
 
 // The main window: the version and platform choice, the compiler's log, the
 // open project, and every command of the program in its menus and toolbar.
@@ -67,8 +71,16 @@ public:
     void TimerTimer();
     // The notice's text: a heading line, then one line per version.
     static QString InstalledVersionsNotice(const QStringList &Versions);
-    // The one place where lines enter the log.
+    // A line of the program's own in the log, in the default colour.
     void AppendLogLine(const QString &Line);
+    // Opening and closing projects (see ProjectOpener); the group window calls these.
+    void OpenProject(const QString &Filename, bool AReopen);
+    void OpenFile();
+    void CloseProject1Click();
+    // 工具 › 删除临时文件: the open project's folder, with the report.
+    void DeleteDcu1Click();
+    // 编译所有 / 安装所有组件: the group selected in the group window.
+    void RunGroup(bool Install);
     // The context menu's commands by Tag: 5 copy, 6 cut, 7 paste, 8 select all, 9 save as.
     void PopMenuEvent(int Tag);
 
@@ -77,7 +89,10 @@ public:
     QComboBox *Cb_Platform;
     QCheckBox *CK_Debug;
     QGroupBox *Gb_DCCOutput;
-    CodePane *DccOutput;
+    // The log above the problems list, inside Gb_DCCOutput.
+    QSplitter *Splitter_DccOutput;
+    LogView *DccOutput;
+    ProblemsView *Problems;
     QWidget *Panel_ProjectFile;
     QLabel *FileIcon;
     QLabel *ProjectFile;
@@ -117,15 +132,20 @@ private:
     void FillSkinsMenu();
     void SkinMenuEvent(const QString &Name);
     void ShowDialogPanel(void (TDialogForm::*show)());
-    void NotAvailable();
     void FirstPaint();
     void BuildNotices();
+    void WireSession();
+    void ClearLog();
+    // While a run is on, the commands that read what an install changes wait.
+    void EnterRunState(bool Running);
 
     AppContext &m_ctx;
     TMenuController *m_menuController;
     TkvDirDialog *m_dirDialog;
     TkvDfmFileStorage *m_fileStorage;
     LinkOpener *m_linkOpener;
+    ProjectOpener *m_opener;
+    TkvRecDrag *m_recDrag;
     TDialogForm *m_dialogForm = nullptr;
     TNbGroupForm *m_nbGroupForm = nullptr;
     TBuildOptionsForm *m_buildOptionsForm = nullptr;

@@ -88,6 +88,9 @@ TNbGroupForm::TNbGroupForm(AppContext &ctx, TMainForm &MainForm)
     BuildPopupMenu();
 
     connect(&m_controller, &NbGroupController::selectionChanged, this, &TNbGroupForm::ShowSelection);
+    connect(&m_controller, &NbGroupController::closeProjectRequested, &m_mainForm, &TMainForm::CloseProject1Click);
+    connect(&m_controller, &NbGroupController::openProjectRequested, &m_mainForm,
+            [this](const QString &Filename) { m_mainForm.OpenProject(Filename, false); });
 }
 
 TNbGroupForm::~TNbGroupForm() = default;

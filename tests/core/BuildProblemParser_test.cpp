@@ -41,6 +41,11 @@ TEST(BuildProblemParser, RecognisesEveryFormAndLanguage)
          P(Kind::Fatal, "Project1.dpr", 5, "F1026", "File not found: 'Missing.dcu'")},
         {"C:\\My Projects (2)\\Unit1.pas(3,14) Error: E2029 ';' expected but '.' found",
          P(Kind::Error, "C:\\My Projects (2)\\Unit1.pas", 3, "E2029", "';' expected but '.' found")},
+        // Blanks before the place; a place that no marker follows belongs to the file name.
+        {"  Unit1.pas(3) Error: E2003 x", P(Kind::Error, "Unit1.pas", 3, "E2003", "x")},
+        {"C:\\A (1) B\\Unit1.pas(7) Warning: W1000 y", P(Kind::Warning, "C:\\A (1) B\\Unit1.pas", 7, "W1000", "y")},
+        // A message number is a word of its own.
+        {"Error: E20031 too long", P(Kind::Error, "", 0, "", "E20031 too long")},
         // Delphi 7 prints no message numbers.
         {"Unit1.pas(12) Warning: Return value of function 'F' might be undefined",
          P(Kind::Warning, "Unit1.pas", 12, "", "Return value of function 'F' might be undefined")},
@@ -87,6 +92,8 @@ TEST(BuildProblemParser, RecognisesEveryFormAndLanguage)
         {"Linker: done", std::nullopt},
         {"", std::nullopt},
         {"[DCC Note] Unit1.pas(1): something", std::nullopt},
+        {"Unit1.pas(3)Error: no blank after the place", std::nullopt},
+        {"Unit1.pas(3,) Error: a column without digits", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BuildProblemParser::Parse(QString::fromUtf8(c.line)), c.expected) << c.line;

@@ -5,11 +5,15 @@
 // long as the object lives. BDSCOMMONDIR is set to the demo's value meanwhile
 // and restored afterwards.
 
+#include "platform/ChildProcess.h"
 #include "platform/WinePathMapper.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +28,9 @@ public:
             m_savedCommonDir = qgetenv("BDSCOMMONDIR");
         m_path = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/prefix");
         const QString tool = QStringLiteral(ZEMBLAR_BIN_DIR "/zemblar-demoenv");
-        QProcess demo;
-        demo.start(tool, {m_path});
-        m_ok = demo.waitForFinished(60000) && demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
-        demo.start(tool, {QStringLiteral("--bdscommondir")});
-        m_ok = m_ok && demo.waitForFinished(60000);
-        qputenv("BDSCOMMONDIR", demo.readAllStandardOutput().trimmed());
+        QByteArray commonDir;
+        m_ok = run({tool, m_path}, nullptr) && run({tool, QStringLiteral("--bdscommondir")}, &commonDir);
+        qputenv("BDSCOMMONDIR", commonDir.trimmed());
     }
     ~DemoPrefix()
     {
@@ -48,6 +49,28 @@ public:
     QString host(const QString &windowsPath) const { return mapper().toHost(windowsPath); }
 
 private:
+    // Through ChildProcess, which ThreadSanitizer follows (QProcess's way of
+    // starting a child is one it cannot).
+    static bool run(const QStringList &argv, QByteArray *output)
+    {
+        ChildProcess child;
+        if (!child.start(argv, QString(), {}))
+            return false;
+        child.closeStderr();
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{child.stdoutFd(), POLLIN, 0};
+            if (::poll(&ready, 1, 60000) <= 0)
+                break;
+            const ssize_t got = ::read(child.stdoutFd(), buffer, sizeof buffer);
+            if (got > 0 && output)
+                output->append(buffer, got);
+            else if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+        }
+        return child.wait() == 0;
+    }
+
     QTemporaryDir m_dir;
     QString m_path;
     bool m_ok = false;

@@ -279,3 +279,30 @@ TEST(PeResourceReaderTest, FileOverloadReadsOnlyRegularFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PeResourceReaderMachineTest, ReadsTheMachineOfImagesAndFiles)
+{
+    const QByteArray x86 = imageWith({}, PeImageWriter::Machine::X86);
+    const QByteArray x64 = imageWith({}, PeImageWriter::Machine::X64);
+    EXPECT_EQ(PeResourceReader::readMachine(x86), std::optional<quint16>(0x14C));
+    EXPECT_EQ(PeResourceReader::readMachine(x64), std::optional<quint16>(0x8664));
+    // Not an image, cut inside the DOS header, cut before the PE header's machine field.
+    EXPECT_EQ(PeResourceReader::readMachine(QByteArray("MZ not a PE image at all")), std::nullopt);
+    EXPECT_EQ(PeResourceReader::readMachine(x64.left(0x30)), std::nullopt);
+    const quint32 peOffset = qFromLittleEndian<quint32>(x64.constData() + 0x3C);
+    EXPECT_EQ(PeResourceReader::readMachine(x64.left(peOffset + 5)), std::nullopt);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Pkg.bpl"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(x64);
+    out.close();
+    EXPECT_EQ(PeResourceReader::readMachine(file), std::optional<quint16>(0x8664));
+    EXPECT_EQ(PeResourceReader::readMachine(dir.filePath(QStringLiteral("missing.bpl"))), std::nullopt);
+    EXPECT_EQ(PeResourceReader::readMachine(dir.path()), std::nullopt);
+}
+
+} // namespace

@@ -90,7 +90,8 @@ TEST_F(DemoPrefixTest, InstallsDelphi7AndXE2AndABrokenDelphi2009)
     const IkvRegistryKeyPtr knownPackages = root.OpenKey(DelphiVersionTable::Row(DelphiXE2).RootKey + QStringLiteral("\\Known Packages"));
     EXPECT_EQ(knownPackages->GetNames().size(), 3);
     const IkvRegistryKeyPtr closed = root.OpenKey(DelphiVersionTable::Row(Delphi7).RootKey + QStringLiteral("\\Closed Projects"));
-    EXPECT_EQ(closed->GetStrValue(QStringLiteral("File_0")), QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.dpr"));
+    EXPECT_EQ(closed->GetStrValue(QStringLiteral("File_0")),
+              QStringLiteral("DemoApp.dpr,'C:\\Projects\\DemoApp\\DemoApp.dpr',0,0,1,1,1,0,0"));
     const IkvRegistryKeyPtr win64 = root.OpenKey(DelphiVersionTable::Row(DelphiXE2).RootKey + QStringLiteral("\\Library\\Win64"));
     EXPECT_FALSE(win64->GetStrValue(QStringLiteral("Search Path")).isEmpty());
 }
@@ -131,7 +132,7 @@ TEST_F(DemoPrefixTest, RunningAgainRefreshesTheDemo)
     const TkvRegistryRoot root = registry();
     EXPECT_EQ(root.OpenKey(d7Key + QStringLiteral("\\Known Packages"))->GetNames().size(), 3);
     EXPECT_EQ(root.OpenKey(d7Key + QStringLiteral("\\Closed Files"))->GetStrValue(QStringLiteral("File_0")),
-              QStringLiteral("C:\\Projects\\DemoApp\\Greeting.pas"));
+              QStringLiteral("Greeting.pas,'C:\\Projects\\DemoApp\\Greeting.pas',0,0,1,1,1,0,0"));
 }
 
 TEST_F(DemoPrefixTest, RefusesAFolderThatIsNotADemoPrefix)

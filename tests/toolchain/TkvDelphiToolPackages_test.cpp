@@ -202,6 +202,7 @@ TEST_F(TkvDelphiToolPackagesTest, InstallLooksForTheBplNamedBeforeTheFirstDot)
 TEST_F(TkvDelphiToolPackagesTest, RefusedRegistryWritesChangeNothing)
 {
     const auto t = tool(DelphiXE2);
+    ASSERT_TRUE(t->AddPackage(QStringLiteral("C:\\Bpl\\Cached.bpl"), QStringLiteral("c")));
     // A registry that does not start like Wine's is never written.
     QFile file(m_prefix.userRegPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -212,7 +213,15 @@ TEST_F(TkvDelphiToolPackagesTest, RefusedRegistryWritesChangeNothing)
 
     EXPECT_FALSE(t->AddPackage(QStringLiteral("C:\\Bpl\\New.bpl"), QStringLiteral("n")));
     EXPECT_FALSE(t->AddExpert(QStringLiteral("More"), QStringLiteral("C:\\Experts\\More.dll")));
-    EXPECT_EQ(t->PackagesCount(), 1);
+    // Removals keep their records too, so that the same call works once the file can be written.
+    QString why;
+    EXPECT_FALSE(t->RemovePackage(0, &why));
+    EXPECT_FALSE(why.isEmpty());
+    QString uninstallWhy;
+    EXPECT_FALSE(t->UnInstall(QStringLiteral("C:\\Bpl\\Cached.bpl"), &uninstallWhy));
+    EXPECT_EQ(uninstallWhy, why) << "the registry's reason, not the cache entry's";
+    EXPECT_FALSE(t->RemoveExpert(0));
+    EXPECT_EQ(t->PackagesCount(), 2);
     EXPECT_EQ(t->Experts().size(), 2);
     QFile after(m_prefix.userRegPath());
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

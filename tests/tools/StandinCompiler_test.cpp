@@ -220,6 +220,20 @@ TEST_F(StandinCompilerTest, TestDirectivesFloodWriteToStandardErrorAndWait)
     EXPECT_GE(r.elapsedMs, 200);
 }
 
+TEST_F(StandinCompilerTest, MixedFloodTakesTurnsAndLeavesTheResult)
+{
+    const QString project = writeFile(QStringLiteral("m/Mixed.dpr"), "program Mixed;\n{zemblar:mixed 5}\nbegin\nend.\n");
+    const Outcome r = run(compiler(), {QStringLiteral("-Q"), project}, QFileInfo(project).absolutePath());
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 2 + 5 + 1);
+    EXPECT_EQ(r.lines.mid(2, 5),
+              (QStringList{QStringLiteral("Mixed.pas(0000001)"),
+                           QStringLiteral("Mixed.dpr(2) Hint: H2164 Variable 'Line0000002' is declared but never used in 'Mixed'"),
+                           QStringLiteral("Mixed.dpr(2) Warning: W1036 Variable 'Line0000003' might not have been initialized"),
+                           QStringLiteral("Mixed.dpr(2) Error: E2003 Undeclared identifier: 'Line0000004'"),
+                           QStringLiteral("Mixed.pas(0000005)")}));
+}
+
 TEST_F(StandinCompilerTest, CrashDirectiveAbortsAfterFlushingOutput)
 {
     const QString project = writeFile(QStringLiteral("c/Crash.dpr"), "program Crash;\n{zemblar:warning before}\n{zemblar:crash}\nbegin\nend.\n");

@@ -2,8 +2,10 @@
 #include "app/core/AppSettings.h"
 #include "app/core/BuildOptions.h"
 #include "app/core/MainState.h"
+#include "app/core/SoundPlayer.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/CodePane.h"
+#include "app/windows/LogView.h"
 #include "app/windows/SettingsPanel.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
@@ -11,6 +13,7 @@
 #include "app/windows/TMainForm.h"
 #include "app/windows/TMenuController.h"
 #include "app/windows/TNbGroupForm.h"
+#include "components/TkvAboutDialog.h"
 #include "components/TkvLabBtnEdit.h"
 #include "storage/TkvIniFile.h"
 #include "tests/support/DemoPrefix.h"
@@ -22,11 +25,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -218,6 +223,7 @@ TEST_F(MainFormTest, AnUnknownSavedStyleIsReportedAndTheStyleStays)
 TEST_F(MainFormTest, SavingTheLog)
 {
     start();
+    m_app.sounds().clear();
     main()->PopMenuEvent(9);
     EXPECT_EQ(boxes(), QList<PromptRecord>{PromptRecord::message(QStringLiteral(u"无可保存内容."), mtError)});
     EXPECT_EQ(m_app.sounds().played(), QList<quint8>{3});
@@ -237,7 +243,7 @@ TEST_F(MainFormTest, SavingTheLog)
     EXPECT_EQ(saved.readAll(), QStringLiteral(u"Unit1.pas(25) Warning: W1036\r\n编译完成\r\n").toUtf8());
 
     main()->PopMenuEvent(8);
-    EXPECT_EQ(main()->DccOutput->textCursor().selectedText().size(), main()->DccOutput->toPlainText().size());
+    EXPECT_EQ(main()->DccOutput->selectionModel()->selectedRows().size(), 2);
 }
 
 TEST_F(MainFormTest, EveryCommandIsWired)
@@ -277,14 +283,11 @@ TEST_F(MainFormTest, EveryCommandIsWired)
     m_windows.NbGroupForm->hide();
     m_windows.BuildOptionsForm->hide();
 
-    // Commands whose work comes later say so and do nothing else.
-    for (const char *later : {"Open1", "Btn_OpenAction", "Save1", "Btn_SaveAction", "CloseProject1", "Buiil1",
-                              "Btn_BuildAction", "BuildAll1", "BuildRun1", "Btn_BuildRunAction", "Install1",
-                              "Btn_InstallAction", "Install", "DeleteDcu1", "Btn_AboutAction"}) {
-        main()->statusBar()->clearMessage();
-        action(later)->trigger();
-        EXPECT_FALSE(main()->statusBar()->currentMessage().isEmpty()) << later;
-    }
+    // The about box is modal; it plays its sound as it opens.
+    m_app.sounds().clear();
+    QTimer::singleShot(0, main(), [this] { main()->kvAboutDialog->Form()->reject(); });
+    action("Btn_AboutAction")->trigger();
+    EXPECT_EQ(m_app.sounds().played(), QList<quint8>{SoundPlayer::About});
     EXPECT_TRUE(boxes().isEmpty());
     ASSERT_NE(action("Help1"), nullptr);
 }

@@ -12,8 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,13 @@ TEST_F(SettingsPanelTest, FieldsAndSettingsFollowEachOther)
     EXPECT_EQ(m_panel.Edit_DefaultSearchPath[2]->text(), QStringLiteral("C:\\Osx"));
     m_app.ctx().Settings().LoadFlag(AppSettings::AddScopeNames, true);
     EXPECT_TRUE(m_panel.CheckBoxes[AppSettings::AddScopeNames]->isChecked());
+
+    // The editor command is stored as typed.
+    m_panel.Edit_EditorCommand->clear();
+    QTest::keyClicks(m_panel.Edit_EditorCommand, QStringLiteral("kate -l {line} {file}"));
+    EXPECT_EQ(options("EditorCommand"), QStringLiteral("kate -l {line} {file}"));
+    m_app.ctx().Settings().SetEditorCommand(QStringLiteral("gedit"));
+    EXPECT_EQ(m_panel.Edit_EditorCommand->text(), QStringLiteral("gedit"));
 }
 
 } // namespace

@@ -10,11 +10,15 @@ QString q(const char *text)
     return QString::fromLatin1(text);
 }
 
-// "File_0" ... entries of a reopen list.
-void addReopenList(Installation &ide, const QString &key, const QStringList &entries)
+// "File_0" ... entries of a reopen list: the file's name, its path in
+// apostrophes as the second field, then numbers the IDE keeps there.
+void addReopenList(Installation &ide, const QString &key, const QStringList &paths)
 {
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        ide.values.append(Value{key, QStringLiteral("File_%1").arg(i), entries.at(i)});
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths.at(i);
+        const QString entry = QStringLiteral("%1,'%2',0,0,1,1,1,0,0").arg(path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1), path);
+        ide.values.append(Value{key, QStringLiteral("File_%1").arg(i), entry});
+    }
 }
 
 Installation delphi7()

@@ -3,22 +3,31 @@
 //
 //   zemblar-shots <folder> [style ...]     (default: every style)
 //
-// Per style: the main window (with a few log lines), its skins menu, the build
-// options dialog, and the management dialog's settings panel and search-path
-// editor. Runs with any Qt platform (offscreen, or xcb under xvfb-run).
+// Per style: the main window (with the log and problems list of a failed
+// compile), the log's group box alone, its skins menu, the build options
+// dialog, and the management dialog's panels: settings, search-path editor,
+// packages, experts and reopen lists (of the first IDE version), and the box a
+// registry change shows while it waits for Wine. Runs with any Qt platform
+// (offscreen, or xcb under xvfb-run).
 
 #include "app/core/AppContext.h"
 #include "app/core/BuildOptions.h"
+#include "app/core/BuildSession.h"
+#include "app/core/LogBatcher.h"
+#include "app/core/RegistryChanges.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"
 #include "app/windows/TMainForm.h"
 #include "app/windows/WidgetFileDialogs.h"
+#include "toolchain/TkvDelphiTools.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,11 +95,19 @@ int main(int argc, char *argv[])
     AppWindows windows(ctx);
     windows.MainForm->show();
     windows.MainForm->FormActivate();
+    // A failed compile's lines, through the log's own way in: coloured and listed.
+    LogBatcher &log = ctx.Session().Log();
+    log.StartRun();
     for (const char *line : {"Embarcadero Delphi for Win32 compiler version 23.0",
-                             "Unit1.pas(25) Warning: W1036 Variable 'x' might not have been initialized",
-                             "Unit2.pas(42) Error: E2003 Undeclared identifier: 'Foo'",
-                             "1234 lines, 0.45 seconds, 12345 bytes code, 1234 bytes data."})
-        windows.MainForm->AppendLogLine(QLatin1String(line));
+                             "Copyright (c) 1983,2011 Embarcadero Technologies, Inc.", "Greeting.pas(12)",
+                             "Greeting.pas(18) Hint: H2164 Variable 'Count' is declared but never used in 'MakeGreeting'",
+                             "Tally.pas(31) Warning: W1036 Variable 'Largest' might not have been initialized",
+                             "Tally.pas(40) Warning: W1000 Symbol 'FileAge' is deprecated",
+                             "Reports.pas(25) Error: E2003 Undeclared identifier: 'Summary'",
+                             "Reports.pas(27) Error: E2029 ';' expected but '.' found",
+                             "DemoApp.dpr(9) Fatal: F2063 Could not compile used unit 'Reports.pas'"})
+        log.Append(QLatin1String(line));
+    log.flush();
     ctx.Build().SetSearchPath(0, QStringLiteral("C:\\Projects\\Lib;$(BDS)\\lib;C:\\Components\\Source"));
 
     bool ok = true;
@@ -102,6 +119,7 @@ int main(int argc, char *argv[])
             continue;
         }
         ok &= save(windows.MainForm, folder, style, QStringLiteral("main"));
+        ok &= save(windows.MainForm->Gb_DCCOutput, folder, style, QStringLiteral("build-log"));
         QMenu *skins = windows.MainForm->SkinSetting1;
         skins->popup(windows.MainForm->mapToGlobal(QPoint(60, 40)));
         ok &= save(skins, folder, style, QStringLiteral("skins-menu"));
@@ -119,6 +137,23 @@ int main(int argc, char *argv[])
         });
         windows.DialogForm->ShowSettings();
         windows.DialogForm->ShowSearchPathEditor(0);
+        windows.DialogForm->ShowPackages();
+        windows.DialogForm->ShowExperts();
+        windows.DialogForm->ShowReopenList();
+
+        // The box a registry change shows while it waits for Wine to end.
+        windows.DialogForm->SetRunModal([&](TDialogForm &form) {
+            form.show();
+            emit ctx.Changes().busyChanged(true);
+            emit ctx.Changes().status(QStringLiteral("Waiting for Wine to finish in prefix %1 before changing its registry...")
+                                          .arg(ctx.DelphiTools().Host()->prefixPath()));
+            ok &= save(form.WaitBox(), folder, style, QStringLiteral("wait-for-wine"));
+            emit ctx.Changes().status(QString());
+            emit ctx.Changes().busyChanged(false);
+            form.hide();
+            return 0;
+        });
+        windows.DialogForm->ShowPackages();
     }
     return ok ? 0 : 1;
 }

@@ -288,7 +288,8 @@ private:
         static const QHash<QString, Kind> kinds = {
             {QStringLiteral("hint"), Kind::Hint},     {QStringLiteral("warning"), Kind::Warning},
             {QStringLiteral("error"), Kind::Error},   {QStringLiteral("fatal"), Kind::Fatal},
-            {QStringLiteral("lines"), Kind::Lines},   {QStringLiteral("delay"), Kind::Delay},
+            {QStringLiteral("lines"), Kind::Lines},   {QStringLiteral("mixed"), Kind::Mixed},
+            {QStringLiteral("delay"), Kind::Delay},
             {QStringLiteral("stderr"), Kind::Stderr}, {QStringLiteral("crash"), Kind::Crash},
         };
         const auto kind = kinds.find(word);
@@ -297,7 +298,7 @@ private:
             return;
         }
         TestDirective d{*kind, QString(), argument, 0, line, offset};
-        if (*kind == Kind::Lines || *kind == Kind::Delay) {
+        if (*kind == Kind::Lines || *kind == Kind::Mixed || *kind == Kind::Delay) {
             bool ok = false;
             d.count = argument.toLongLong(&ok);
             if (!ok || d.count < 0) {

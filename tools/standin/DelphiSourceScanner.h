@@ -29,7 +29,7 @@ public:
 
     struct TestDirective
     {
-        enum class Kind { Hint, Warning, Error, Fatal, Lines, Delay, Stderr, Crash };
+        enum class Kind { Hint, Warning, Error, Fatal, Lines, Mixed, Delay, Stderr, Crash };
         Kind kind;
         QString code; // message number of a message directive, e.g. "W1000"
         QString text;

@@ -247,7 +247,8 @@ ProjectCompiler::Outcome ProjectCompiler::runDirective(const Source &from, const
         fatal(location(from, directive.line), directive.code, directive.text);
         return Outcome::Fatal;
     case Directive::Kind::Lines:
-        flood(from, directive.line, directive.count);
+    case Directive::Kind::Mixed:
+        flood(from, directive.line, directive.count, directive.kind == Directive::Kind::Mixed);
         return Outcome::Ok;
     case Directive::Kind::Delay:
         m_out.flush();
@@ -266,26 +267,45 @@ ProjectCompiler::Outcome ProjectCompiler::runDirective(const Source &from, const
     return Outcome::Ok;
 }
 
-// Many hint lines at once; the text around the counter is encoded once, so that
-// hundreds of thousands of lines cost little more than writing them.
-void ProjectCompiler::flood(const Source &from, int line, qint64 count)
+// Many lines at once: hints, or with `mixed` plain progress lines, hints,
+// warnings and errors in turn (output only: the compile's result stays). The
+// text around the counter is encoded once, so that hundreds of thousands of
+// lines cost little more than writing them.
+void ProjectCompiler::flood(const Source &from, int line, qint64 count, bool mixed)
 {
     const QString unit = QFileInfo(from.path).completeBaseName();
-    const QString head = m_identity.message(location(from, line), QStringLiteral("Hint"), QStringLiteral("H2164"),
-                                            QStringLiteral("Variable 'Line"));
-    const QByteArray prefix = m_out.encode(head);
-    const QByteArray suffix = m_out.encode(QStringLiteral("' is declared but never used in '%1'").arg(unit)) + "\r\n";
+    const QString place = location(from, line);
+    struct Pattern
+    {
+        QByteArray prefix;
+        QByteArray suffix;
+    };
+    const auto message = [&](const char *kind, const char *code, const QString &text, const QString &tail) {
+        return Pattern{m_out.encode(m_identity.message(place, QLatin1String(kind), QLatin1String(code), text)),
+                       m_out.encode(tail) + "\r\n"};
+    };
+    QList<Pattern> patterns;
+    if (mixed)
+        patterns << Pattern{m_out.encode(unit + QStringLiteral(".pas(")), ")\r\n"};
+    patterns << message("Hint", "H2164", QStringLiteral("Variable 'Line"),
+                        QStringLiteral("' is declared but never used in '%1'").arg(unit));
+    if (mixed) {
+        patterns << message("Warning", "W1036", QStringLiteral("Variable 'Line"),
+                            QStringLiteral("' might not have been initialized"));
+        patterns << message("Error", "E2003", QStringLiteral("Undeclared identifier: 'Line"), QStringLiteral("'"));
+    }
     QByteArray chunk;
     chunk.reserve(64 * 1024);
     char digits[24];
     for (qint64 i = 1; i <= count; ++i) {
+        const Pattern &pattern = patterns.at(qsizetype((i - 1) % patterns.size()));
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
         const qsizetype length = end - digits;
-        chunk.append(prefix);
+        chunk.append(pattern.prefix);
         for (qsizetype pad = length; pad < 7; ++pad)
             chunk.append('0');
         chunk.append(digits, length);
-        chunk.append(suffix);
+        chunk.append(pattern.suffix);
         if (chunk.size() >= 60 * 1024) {
             m_out.writeBytes(chunk.constData(), chunk.size());
             chunk.resize(0);

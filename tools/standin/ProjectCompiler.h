@@ -45,7 +45,7 @@ private:
     Outcome useUnit(const Source &from, const DelphiSourceScanner::UnitReference &reference);
     bool requirePackage(const Source &from, const DelphiSourceScanner::UnitReference &reference);
     Outcome runDirective(const Source &from, const DelphiSourceScanner::TestDirective &directive, int &errors);
-    void flood(const Source &from, int line, qint64 count);
+    void flood(const Source &from, int line, qint64 count, bool mixed);
     bool writeUnitOutput(const Source &unit);
     bool writeProjectOutputs(const Source &project);
     bool writeOutput(const QString &option, const QString &fallbackFolder, const QString &fileName, const QByteArray &data);
