@@ -261,7 +261,7 @@ bool NbGroupController::CloseQuery()
     for (NodeId group : changed)
         names << QStringLiteral("\"%1\"").arg(m_model.Node(group)->NbName);
     const QString question =
-        QStringLiteral("These groups were changed and not saved: %1.\r\nSave them before closing?").arg(names.join(", "));
+        QStringLiteral(u"以下工程组已修改, 尚未保存: %1.\r\n关闭前是否保存?").arg(names.join(QStringLiteral(", ")));
     switch (m_ctx.SoundMessageDlg(question, mtConfirmation, mbYes | mbNo | mbCancel)) {
     case mrNo:
         return true;
@@ -283,7 +283,7 @@ bool NbGroupController::SaveOnClose(NodeId Group)
 {
     const TNbGroupNode group = *m_model.Node(Group);
     FileDialogRequest request = SaveRequest();
-    request.Title = QStringLiteral("Save the group \"%1\"").arg(group.NbName);
+    request.Title = QStringLiteral(u"保存工程组 \"%1\"").arg(group.NbName);
     if (!group.Filename.isEmpty())
         request.FileName = m_ctx.HostPath(group.Filename);
     const QString file = m_ctx.Dialogs().SaveFile(request);

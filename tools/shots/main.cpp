@@ -7,23 +7,35 @@
 // compile), the log's group box alone, its skins menu, the build options
 // dialog, and the management dialog's panels: settings, search-path editor,
 // packages, experts and reopen lists (of the first IDE version), and the box a
-// registry change shows while it waits for Wine. Runs with any Qt platform
-// (offscreen, or xcb under xvfb-run).
+// registry change shows while it waits for Wine; the group window docked
+// beside the main window, the screen with the notice of installed versions,
+// and the about box. Runs with any Qt platform (offscreen, or xcb under
+// xvfb-run).
 
 #include "app/core/AppContext.h"
 #include "app/core/BuildOptions.h"
 #include "app/core/BuildSession.h"
 #include "app/core/LogBatcher.h"
+#include "app/core/NbGroup.h"
+#include "app/core/NbGroupController.h"
 #include "app/core/RegistryChanges.h"
 #include "app/windows/AppWindows.h"
 #include "app/windows/Skins.h"
 #include "app/windows/TBuildOptionsForm.h"
 #include "app/windows/TDialogForm.h"
 #include "app/windows/TMainForm.h"
+#include "app/windows/TNbGroupForm.h"
+#include "components/TkvAboutDialog.h"
+#include "components/TkvTipDialog.h"
 #include "app/windows/WidgetFileDialogs.h"
 #include "toolchain/TkvDelphiTools.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
 #include <QDir>
 #include <QGroupBox>
 #include <QMenu>
@@ -72,6 +84,30 @@ bool save(QWidget *widget, const QString &folder, const QString &style, const QS
     return ok;
 }
 
+bool savePixmap(const QPixmap &pixmap, const QString &folder, const QString &style, const QString &what)
+{
+    QString name = style;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, what);
+    const bool ok = pixmap.save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+// The main window and the group window where they stand, on one picture.
+bool saveDocked(QWidget *main, QWidget *group, const QString &folder, const QString &style)
+{
+    settle();
+    const QRect all = main->frameGeometry().united(group->frameGeometry());
+    QPixmap canvas(all.size());
+    canvas.fill(Qt::darkGray);
+    QPainter painter(&canvas);
+    for (QWidget *window : {main, group})
+        painter.drawPixmap(window->geometry().topLeft() - all.topLeft(), window->grab());
+    painter.end();
+    return savePixmap(canvas, folder, style, QStringLiteral("group-docked"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +131,20 @@ int main(int argc, char *argv[])
     AppWindows windows(ctx);
     windows.MainForm->show();
     windows.MainForm->FormActivate();
+    // Selecting the group closes the open project, which empties the log: first.
+    // Two groups of the demo projects, the first selected.
+    NbGroupModel &groups = windows.NbGroupForm->Controller().Model();
+    NbGroup demo{TNbGroupNode::Group(QStringLiteral(u"演示工程")), {}};
+    for (const char *member : {"C:\\Projects\\DemoApp\\DemoApp.dpr", "C:\\Projects\\BrokenApp\\BrokenApp.dpr",
+                               "C:\\Projects\\DemoTools\\DemoTools.dpk"})
+        demo.Members << TNbGroupNode::Member(QLatin1String(member));
+    const NbGroupModel::NodeId first = groups.AppendGroup(demo);
+    groups.AppendGroup(NbGroup{TNbGroupNode::Group(QStringLiteral("Components")),
+                               {TNbGroupNode::Member(QStringLiteral("C:\\Projects\\DemoTools\\DemoTools.dpk"))}});
+    windows.MainForm->move(20, 20);
+    windows.NbGroupForm->show();
+    windows.NbGroupForm->GroupTree->expandAll();
+    windows.NbGroupForm->GroupTree->setCurrentIndex(groups.IndexOf(first));
     // A failed compile's lines, through the log's own way in: coloured and listed.
     LogBatcher &log = ctx.Session().Log();
     log.StartRun();
@@ -109,6 +159,7 @@ int main(int argc, char *argv[])
         log.Append(QLatin1String(line));
     log.flush();
     ctx.Build().SetSearchPath(0, QStringLiteral("C:\\Projects\\Lib;$(BDS)\\lib;C:\\Components\\Source"));
+
 
     bool ok = true;
     for (const QString &style : styles) {
@@ -154,6 +205,25 @@ int main(int argc, char *argv[])
             return 0;
         });
         windows.DialogForm->ShowPackages();
+
+        windows.NbGroupForm->show();
+        ok &= saveDocked(windows.MainForm, windows.NbGroupForm, folder, style);
+
+        // The notice of installed versions, at the bottom right of the screen.
+        TkvTipDialog &tip = *windows.MainForm->kvTipDialog;
+        tip.SetText(TMainForm::InstalledVersionsNotice({QStringLiteral("Delphi 7"), QStringLiteral("Delphi XE2")}));
+        tip.Show();
+        settle();
+        ok &= savePixmap(windows.MainForm->screen()->grabWindow(0), folder, style, QStringLiteral("notice-screen"));
+        ok &= save(tip.TipForm(), folder, style, QStringLiteral("notice"));
+        tip.Close();
+
+        TkvAboutDialog &about = *windows.MainForm->kvAboutDialog;
+        QTimer::singleShot(0, [&] {
+            ok &= save(about.Form(), folder, style, QStringLiteral("about"));
+            about.Form()->reject();
+        });
+        about.Show();
     }
     return ok ? 0 : 1;
 }
