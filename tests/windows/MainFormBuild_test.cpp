@@ -53,6 +53,8 @@ protected:
         ASSERT_TRUE(m_prefix.ok());
         main()->FormShow();
         main()->FormActivate();
+        // The notice of installed versions has played its sound; each test counts its own.
+        m_app.sounds().clear();
         session().SetWaits(BuildSession::Waits{0ms, 0ms, 0ms, 0ms});
         auto launcher = std::make_unique<RecordingLauncher>();
         m_launcher = launcher.get();

@@ -45,6 +45,8 @@ protected:
         ASSERT_TRUE(m_prefix.ok());
         main()->FormShow();
         main()->FormActivate();
+        // The notice of installed versions has played its sound; each test counts its own.
+        m_app.sounds().clear();
     }
 
     TMainForm *main() { return m_windows.MainForm; }
