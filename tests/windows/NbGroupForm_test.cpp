@@ -144,9 +144,9 @@ TEST_F(NbGroupFormTest, TheDependencyOrderItemIsKeptInConfigIni)
 TEST_F(NbGroupFormTest, AGroupRunThroughTheWindowsGoesOnPastAFailedMember)
 {
     start();
-    const Id other = model().AppendGroup(groupOf(QStringLiteral("Other"), {kDemoTools}));
+    // Another group before it: only the selected group's members are built.
+    model().AppendGroup(groupOf(QStringLiteral("Other"), {kDemoTools}));
     const Id g = model().AppendGroup(groupOf(QStringLiteral("Demo"), {kDemoApp, kBrokenApp, kDemoTools}));
-    (void)other;
     select(g);
     QStringList status;
     QObject::connect(main()->statusBar(), &QStatusBar::messageChanged,

@@ -73,17 +73,6 @@ void settle()
     }
 }
 
-bool save(QWidget *widget, const QString &folder, const QString &style, const QString &what)
-{
-    settle();
-    QString name = style;
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, name, what);
-    const bool ok = widget->grab().save(file);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
-    return ok;
-}
-
 bool savePixmap(const QPixmap &pixmap, const QString &folder, const QString &style, const QString &what)
 {
     QString name = style;
@@ -92,6 +81,12 @@ bool savePixmap(const QPixmap &pixmap, const QString &folder, const QString &sty
     const bool ok = pixmap.save(file);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
     return ok;
+}
+
+bool save(QWidget *widget, const QString &folder, const QString &style, const QString &what)
+{
+    settle();
+    return savePixmap(widget->grab(), folder, style, what);
 }
 
 // The main window and the group window where they stand, on one picture.
