@@ -38,7 +38,7 @@ run_ctest "$san"
 
 echo "== ThreadSanitizer build of the threaded parts =="
 tsan="$top/build-tsan"
-tsan_tests=(TkvThread_test TkvThreadBuild_test TkvDelphiTools_test ConsoleProcess_test TkvSoundBox_test LogBatcher_test WineRegistryBackend_test BuildSession_test MainFormBuild_test RegistryChanges_test)
+tsan_tests=(TkvThread_test TkvThreadBuild_test TkvDelphiTools_test ConsoleProcess_test TkvSoundBox_test LogBatcher_test WineRegistryBackend_test BuildSession_test MainFormBuild_test RegistryChanges_test NbGroupForm_test)
 cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZEMBLAR_TSAN=ON -DZEMBLAR_BUILD_BENCH=OFF >/dev/null

@@ -70,6 +70,11 @@ struct SelectionCase
     int expected;      // the platform list's index after selecting it
 };
 
+void PrintTo(const SelectionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class NbGroupSelectionTest : public NbGroupControllerTest, public testing::WithParamInterface<SelectionCase>
 {
 };

@@ -262,6 +262,11 @@ struct NoticeCase
     const char16_t *text;
 };
 
+void PrintTo(const NoticeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class InstalledVersionsNoticeTest : public testing::TestWithParam<NoticeCase>
 {
 };
