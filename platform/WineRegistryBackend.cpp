@@ -221,6 +221,23 @@ void WineRegistryBackend::waitForServer()
     tellStatus(QString());
 }
 
+RegistryResult WineRegistryBackend::checkChangeable()
+{
+    if (!QFileInfo(m_prefixPath).isDir())
+        return RegistryResult::failure(QStringLiteral("The Wine prefix %1 does not exist").arg(m_prefixPath));
+    waitForServer();
+    std::lock_guard guard(m_mutex);
+    checkServer(true);
+    if (m_serverRunning)
+        return RegistryResult::failure(serverRunningMessage());
+    refresh();
+    if (!m_readError.isEmpty())
+        return RegistryResult::failure(m_readError);
+    if (const QString reason = unwritableFileReason(); !reason.isEmpty())
+        return RegistryResult::failure(reason);
+    return RegistryResult();
+}
+
 RegistryResult WineRegistryBackend::modify(const std::function<bool(WineRegistryFile &, quint64, QString *)> &edit)
 {
     if (!QFileInfo(m_prefixPath).isDir())
