@@ -84,6 +84,9 @@ private:
     void checkServer(bool force);
     QString takeWarningToReport();
     QString unwritableFileReason() const;
+    // Why a change would be refused now (a running server, a file that cannot
+    // be read or written back); a success when none.
+    RegistryResult changeRefusal();
     QString serverRunningMessage() const;
     QString damagedFileMessage() const;
     bool prefixIsWin64() const;

@@ -268,17 +268,26 @@ int CommandLine::Clean()
     return found > 0 && outcome.Deleted == 0 && m_prompter->Declined() > declined ? ExitFailed : ExitSuccess;
 }
 
+bool CommandLine::SelectOneIde(int *Code)
+{
+    if (!HasVersions(Code))
+        return false;
+    const QList<int> ides = ResolveIdes({m_options.Arguments.at(0)}, Code);
+    if (ides.isEmpty())
+        return false;
+    if (ides.size() > 1) {
+        *Code = Fail(ExitUsage, QStringLiteral("%1 works on one IDE at a time").arg(m_options.Command));
+        return false;
+    }
+    m_ctx->Main().ChangeVersion(ides.first());
+    return true;
+}
+
 int CommandLine::Registrations()
 {
     int code = ExitSuccess;
-    if (!HasVersions(&code))
+    if (!SelectOneIde(&code))
         return code;
-    const QList<int> ides = ResolveIdes({m_options.Arguments.at(0)}, &code);
-    if (ides.isEmpty())
-        return code;
-    if (ides.size() > 1)
-        return Fail(ExitUsage, QStringLiteral("%1 works on one IDE at a time").arg(m_options.Command));
-    m_ctx->Main().ChangeVersion(ides.first());
 
     const bool packages = m_options.Command == QLatin1String("packages");
     std::unique_ptr<RegistrationList> list;
@@ -332,14 +341,8 @@ int CommandLine::Registrations()
 int CommandLine::Reopen()
 {
     int code = ExitSuccess;
-    if (!HasVersions(&code))
+    if (!SelectOneIde(&code))
         return code;
-    const QList<int> ides = ResolveIdes({m_options.Arguments.at(0)}, &code);
-    if (ides.isEmpty())
-        return code;
-    if (ides.size() > 1)
-        return Fail(ExitUsage, QStringLiteral("reopen works on one IDE at a time"));
-    m_ctx->Main().ChangeVersion(ides.first());
     ReopenLists lists(*m_ctx);
     const QString action = m_options.Arguments.at(1);
     if (action == QLatin1String("list")) {

@@ -59,6 +59,8 @@ private:
     int Registrations();
     int Reopen();
     bool HasVersions(int *Code);
+    // The one IDE the command's first word names, selected as the main window selects it.
+    bool SelectOneIde(int *Code);
     // A document for --json: the target must be writable before anything runs.
     bool CheckDocumentTarget(const std::optional<QString> &Target, const QString &Option, int *Code);
 
