@@ -10,7 +10,9 @@
 #include "app/core/PathParts.h"
 #include "app/core/ProgramLauncher.h"
 #include "app/core/PublicUnit.h"
+#include "app/core/RegistryChanges.h"
 #include "app/core/SoundPlayer.h"
+#include "app/core/UndoJournal.h"
 #include "platform/WindowsPath.h"
 #include "toolchain/KvPackageHelpers.h"
 #include "toolchain/PeResourceReader.h"
@@ -38,24 +40,6 @@ struct PendingCall
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-};
-
-// Hands the registry's status texts (a change waiting for Wine to finish) on
-// for as long as it lives.
-class RegistryStatusRelay
-{
-public:
-    RegistryStatusRelay(const std::shared_ptr<RegistryBackend> &registry, RegistryBackend::StatusHandler handler)
-        : m_registry(registry)
-    {
-        m_registry->setStatusHandler(std::move(handler));
-    }
-    ~RegistryStatusRelay() { m_registry->setStatusHandler(nullptr); }
-    RegistryStatusRelay(const RegistryStatusRelay &) = delete;
-    RegistryStatusRelay &operator=(const RegistryStatusRelay &) = delete;
-
-private:
-    std::shared_ptr<RegistryBackend> m_registry;
 };
 
 QStringList searchFolders(const QString &searchPath)
@@ -91,6 +75,11 @@ BuildSession::BuildSession(AppContext &ctx, QObject *parent)
     m_groupThread->SetOnExecute([this](int) { GroupExecute(); });
     m_groupThread->SetOnTerminate([this](QObject *) { GroupTerminate(); });
     InstallToolEvents();
+    // An install waits for Wine like every registry change; the wait is told here while a run is on.
+    connect(&ctx.Changes(), &RegistryChanges::status, this, [this](const QString &text) {
+        if (m_executing || text.isEmpty())
+            emit statusChanged(text);
+    });
 }
 
 BuildSession::~BuildSession()
@@ -450,9 +439,13 @@ bool BuildSession::InstallProject(const QString &Path, QString *Why)
         return false;
     }
 
-    const RegistryStatusRelay status(tool.Host()->registry(), [this](const QString &text) {
-        PostSignal([this, text] { emit statusChanged(text); });
-    });
+    // Kept in the undo journal: the management dialog can take the install back.
+    return m_ctx.Changes().Apply(tool, UndoJournal::InstallKeys(tool, bpl), QStringLiteral(u"安装组件包 ") + bpl,
+                                 [&] { return RegisterPackage(tool, bpl, Why); });
+}
+
+bool BuildSession::RegisterPackage(TkvDelphiTool &tool, const QString &bpl, QString *Why)
+{
     QString registered;
     if (FindInstalledPackage(tool, ExtractFileNameOnly(bpl, false, true), registered))
         tool.UnInstall(registered);

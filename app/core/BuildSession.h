@@ -18,6 +18,7 @@ class AppContext;
 class BuildProblemsModel;
 class LogBatcher;
 class ProgramLauncher;
+class TkvDelphiTool;
 class TkvThread;
 
 // The program's runs of the compiler, without any window: a single build,
@@ -127,6 +128,8 @@ private:
     // Worker side.
     bool BuildProject(const QString &Path);
     bool InstallProject(const QString &Path, QString *Why);
+    // Replaces an older registration of the package, registers it and adds the search paths.
+    bool RegisterPackage(TkvDelphiTool &tool, const QString &bpl, QString *Why);
     bool CheckOutputPaths() const;
     bool CheckSearchPath(int PlatformIndex) const;
     void StartProgram(const QString &Path);

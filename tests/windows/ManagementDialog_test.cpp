@@ -3,6 +3,8 @@
 // dialogs; the registry is checked afterwards through a registry layer of its
 // own.
 #include "app/core/AppContext.h"
+#include "app/core/BuildSession.h"
+#include "app/core/NbGroup.h"
 #include "app/core/MainState.h"
 #include "app/core/PackageList.h"
 #include "app/core/RegistryChanges.h"
@@ -371,12 +373,17 @@ TEST_F(ManagementDialogTest, UndoAfterAnInstallPutsTheRegistryBack)
                                 << kExperts << kD7 + QStringLiteral("\\Closed Projects");
     const RegistrySnapshot before = RegistrySnapshot::Take(appRegistry(), watched);
 
-    // The install as the main window makes it: build, register, add the search path.
+    using namespace std::chrono_literals;
+    // A real install through the session: build, register, add the search path.
     const QString bpl = tool.BplOutput() + QStringLiteral("\\DemoTools.bpl");
-    m_app.ctx().Changes().Journal().Record(tool, UndoJournal::InstallKeys(tool, bpl), QStringLiteral(u"安装组件包 ") + bpl, [&] {
-        ASSERT_TRUE(tool.Install(QStringLiteral("C:\\Projects\\DemoTools\\DemoTools.dpk")));
-        ASSERT_TRUE(tool.AddSearchPath(QStringLiteral("C:\\Projects\\DemoTools"), dpWin32));
-    });
+    BuildSession &session = m_app.ctx().Session();
+    session.SetWaits(BuildSession::Waits{0ms, 0ms, 0ms, 0ms});
+    NbGroup group{TNbGroupNode::Group(QStringLiteral("Demo")), {TNbGroupNode::Member(QStringLiteral("C:\\Projects\\DemoTools\\DemoTools.dpk"))}};
+    group.Group.DefaultSearchPath32 = QStringLiteral("C:\\Projects\\DemoTools");
+    ASSERT_TRUE(session.RunGroup(group, true));
+    ASSERT_TRUE(session.WaitForEnd(60s));
+    ASSERT_TRUE(session.MessageText().contains(QStringLiteral(u"DemoTools 组件包安装成功."))) << session.MessageText().toStdString();
+    prompter().clearTranscript();
     EXPECT_EQ(key(kKnown)->GetStrValue(bpl), QStringLiteral("Zemblar Demo Tools"));
     EXPECT_TRUE(key(kD7 + QStringLiteral("\\Library"))->GetStrValue(QStringLiteral("Search Path")).endsWith(";C:\\Projects\\DemoTools"));
 
