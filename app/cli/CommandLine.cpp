@@ -86,6 +86,7 @@ CommandLine::CommandLine(const CliOptions &Options, std::FILE *Out, std::FILE *E
     registry->setWarningHandler([this](const QString &text) { m_output->Message(QStringLiteral("warning: ") + text); });
     if (auto *wine = dynamic_cast<WineRegistryBackend *>(registry.get()); wine && m_options.WineWaitSeconds)
         wine->setServerWaitTimeout(*m_options.WineWaitSeconds * 1000);
+    // Every wait for Wine (a change, an install, the check before them) is told here once.
     QObject::connect(&m_ctx->Changes(), &RegistryChanges::status, [this](const QString &text) {
         if (!text.isEmpty())
             m_output->Message(text, false);

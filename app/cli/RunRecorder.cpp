@@ -25,10 +25,6 @@ RunRecorder::RunRecorder(AppContext &Ctx, ConsoleOutput &Output, ConsolePrompter
             [this](int, const QString &name, const QString &file, bool succeeded, const QString &why) {
                 MemberFinished(name, file, succeeded, why);
             });
-    connect(&m_session, &BuildSession::statusChanged, this, [this](const QString &text) {
-        if (!text.isEmpty())
-            m_output.Message(text, false);
-    });
     m_prompter.SetListener([this](const QString &text, TMsgDlgType) { m_messages << text; });
 }
 
