@@ -1,3 +1,5 @@
+#include "app/cli/CliOptions.h"
+#include "app/cli/CommandLine.h"
 #include "app/core/AppContext.h"
 #include "app/core/CommandLineFiles.h"
 #include "app/core/DemoPrefixFallback.h"
@@ -27,6 +29,17 @@ QIcon ApplicationIcon()
 
 int main(int argc, char *argv[])
 {
+    // A command runs without a display and never falls back to the demo: a
+    // build server without Delphi must hear so.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (CliParser::IsCommandLine(arguments)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Zemblar"));
+        return CommandLine::Run(QCoreApplication::arguments().mid(1));
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zemblar"));
     QApplication::setDesktopFileName(QStringLiteral("zemblar"));

@@ -221,6 +221,28 @@ void WineRegistryBackend::waitForServer()
     tellStatus(QString());
 }
 
+RegistryResult WineRegistryBackend::checkChangeable()
+{
+    if (!QFileInfo(m_prefixPath).isDir())
+        return RegistryResult::failure(QStringLiteral("The Wine prefix %1 does not exist").arg(m_prefixPath));
+    waitForServer();
+    std::lock_guard guard(m_mutex);
+    return changeRefusal();
+}
+
+RegistryResult WineRegistryBackend::changeRefusal()
+{
+    checkServer(true);
+    if (m_serverRunning)
+        return RegistryResult::failure(serverRunningMessage());
+    refresh();
+    if (!m_readError.isEmpty())
+        return RegistryResult::failure(m_readError);
+    if (const QString reason = unwritableFileReason(); !reason.isEmpty())
+        return RegistryResult::failure(reason);
+    return RegistryResult();
+}
+
 RegistryResult WineRegistryBackend::modify(const std::function<bool(WineRegistryFile &, quint64, QString *)> &edit)
 {
     if (!QFileInfo(m_prefixPath).isDir())
@@ -233,14 +255,8 @@ RegistryResult WineRegistryBackend::modify(const std::function<bool(WineRegistry
     if (!lock.lock(m_lockTimeoutMs, &why))
         return RegistryResult::failure(why);
     // Checked under our lock, right before the write, to keep the window small.
-    checkServer(true);
-    if (m_serverRunning)
-        return RegistryResult::failure(serverRunningMessage());
-    refresh();
-    if (!m_readError.isEmpty())
-        return RegistryResult::failure(m_readError);
-    if (const QString reason = unwritableFileReason(); !reason.isEmpty())
-        return RegistryResult::failure(reason);
+    if (RegistryResult refusal = changeRefusal(); !refusal)
+        return refusal;
 
     if (!edit(*m_file, WineRegistryFile::currentFileTime(), &why))
         return RegistryResult::failure(why);

@@ -65,6 +65,10 @@ public:
     void setLockTimeout(int milliseconds) { m_lockTimeoutMs = milliseconds; }
     // How long a change waits for the prefix's wineserver to end.
     void setServerWaitTimeout(int milliseconds) { m_serverWaitMs = milliseconds; }
+    // Whether a change could be made now, and if not why, found the way a
+    // change finds it (waiting for the wineserver first) but changing nothing:
+    // for callers that must refuse a whole operation before any part of it.
+    RegistryResult checkChangeable();
 
 private:
     template <typename Read>
@@ -80,6 +84,9 @@ private:
     void checkServer(bool force);
     QString takeWarningToReport();
     QString unwritableFileReason() const;
+    // Why a change would be refused now (a running server, a file that cannot
+    // be read or written back); a success when none.
+    RegistryResult changeRefusal();
     QString serverRunningMessage() const;
     QString damagedFileMessage() const;
     bool prefixIsWin64() const;

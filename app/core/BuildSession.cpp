@@ -314,18 +314,23 @@ void BuildSession::GroupExecute()
         PostSignal([this, count, total = int(members.size()), name = member.NbName] {
             emit groupProgress(count, total, name);
         });
+        bool succeeded = false;
+        QString why;
         if (!m_request.Install) {
             BuildProject(member.Filename);
-            m_log->AppendBlankLine();
-            lines += member.NbName + (ProjectComplete() ? QStringLiteral(u" 工程编译成功.") : QStringLiteral(u"工程编译失败."));
+            succeeded = ProjectComplete();
+            lines += member.NbName + (succeeded ? QStringLiteral(u" 工程编译成功.") : QStringLiteral(u"工程编译失败."));
         } else {
-            QString why;
-            const bool installed = InstallProject(member.Filename, &why);
-            lines += member.NbName + (installed ? QStringLiteral(u" 组件包安装成功.") : QStringLiteral(u"组件包安装失败."));
-            if (!installed && !why.isEmpty())
+            succeeded = InstallProject(member.Filename, &why);
+            lines += member.NbName + (succeeded ? QStringLiteral(u" 组件包安装成功.") : QStringLiteral(u"组件包安装失败."));
+            if (!succeeded && !why.isEmpty())
                 lines += kLineBreak + QStringLiteral("    ") + why;
         }
         lines += kLineBreak;
+        // After the member's last line, before the gap to the next one.
+        OnUiThread([&] { emit memberFinished(count, member.NbName, member.Filename, succeeded, why); });
+        if (!m_request.Install)
+            m_log->AppendBlankLine();
         if (i + 1 < members.size())
             Pause(m_waits.BetweenProjects);
     }

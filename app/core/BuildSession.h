@@ -105,6 +105,9 @@ signals:
     void compileStarted(const QString &ProjectFile, const QStringList &SearchFolders);
     // A group run has reached member Index (from 1) of Count.
     void groupProgress(int Index, int Count, const QString &Name);
+    // A group member's build or install has ended: every line of it has been
+    // delivered. Why: the reason an install gave, when it failed with one.
+    void memberFinished(int Index, const QString &Name, const QString &ProjectFile, bool Succeeded, const QString &Why);
     // What the run waits for now (Wine to finish before a registry change);
     // empty when the wait is over.
     void statusChanged(const QString &Text);

@@ -1,5 +1,8 @@
 #include "app/core/LogColours.h"
 
+#include "app/core/AppSettings.h"
+#include "platform/EConvertError.h"
+
 const std::array<LogColours::Setting, 5> &LogColours::Settings()
 {
     // Indexed by LogLineKind.
@@ -17,6 +20,20 @@ LogColours::LogColours()
 {
     for (const Setting &setting : Settings())
         m_values[size_t(setting.Kind)] = setting.Default;
+}
+
+LogColours LogColours::FromSettings(const AppSettings &Settings)
+{
+    LogColours colours;
+    for (const Setting &setting : LogColours::Settings()) {
+        // The settings number the log's colours after the options' colour.
+        const auto key = static_cast<AppSettings::Colour>(AppSettings::DccDefault + int(setting.Kind));
+        try {
+            colours.SetPlatformColour(setting.Kind, std::uint32_t(Settings.ReadColour(key)));
+        } catch (const EConvertError &) {
+        }
+    }
+    return colours;
 }
 
 std::uint32_t LogColours::PlatformColour(LogLineKind Kind) const

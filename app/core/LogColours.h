@@ -9,6 +9,8 @@
 
 // The five colours of the build log, as the settings hold them: platform
 // colour values with the blue, green and red bytes from high to low.
+class AppSettings;
+
 class LogColours
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     // Every kind at its default.
     LogColours();
+    // The colours the settings hold; a value that is not a number keeps its default.
+    static LogColours FromSettings(const AppSettings &Settings);
 
     std::uint32_t PlatformColour(LogLineKind Kind) const;
     void SetPlatformColour(LogLineKind Kind, std::uint32_t Value);

@@ -1,8 +1,5 @@
 #include "app/windows/LogModel.h"
 
-#include "app/core/AppSettings.h"
-#include "platform/EConvertError.h"
-
 LogModel::LogModel(QObject *parent) : QAbstractListModel(parent)
 {
     SetColours(LogColours());
@@ -10,16 +7,7 @@ LogModel::LogModel(QObject *parent) : QAbstractListModel(parent)
 
 LogColours LogModel::ReadColours(const AppSettings &Settings)
 {
-    LogColours colours;
-    for (const LogColours::Setting &setting : LogColours::Settings()) {
-        // The settings number the log's colours after the options' colour.
-        const auto key = static_cast<AppSettings::Colour>(AppSettings::DccDefault + int(setting.Kind));
-        try {
-            colours.SetPlatformColour(setting.Kind, std::uint32_t(Settings.ReadColour(key)));
-        } catch (const EConvertError &) {
-        }
-    }
-    return colours;
+    return LogColours::FromSettings(Settings);
 }
 
 void LogModel::SetColours(const LogColours &Colours)
