@@ -8,7 +8,8 @@
 // dialog, and the management dialog's panels: settings, search-path editor,
 // packages, experts and reopen lists (of the first IDE version), and the box a
 // registry change shows while it waits for Wine; the group window docked
-// beside the main window, the screen with the notice of installed versions,
+// beside the main window, the screen with the notice of installed versions
+// and the popup in each of its four grounds,
 // and the about box. Runs with any Qt platform (offscreen, or xcb under
 // xvfb-run).
 
@@ -44,6 +45,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -212,6 +214,18 @@ int main(int argc, char *argv[])
         ok &= savePixmap(windows.MainForm->screen()->grabWindow(0), folder, style, QStringLiteral("notice-screen"));
         ok &= save(tip.TipForm(), folder, style, QStringLiteral("notice"));
         tip.Close();
+        // The same popup in each way of painting its ground.
+        const TkvGradientColorStyle mainStyle = tip.GradientColorStyle();
+        const std::pair<TkvGradientColorStyle, const char *> grounds[] = {
+            {gcsVertical, "vertical"}, {gcsHorizontal, "horizontal"}, {gcsElliptic, "elliptic"}, {gcsDefault, "plain"}};
+        for (const auto &[ground, name] : grounds) {
+            tip.SetGradientColorStyle(ground);
+            tip.Show();
+            settle();
+            ok &= save(tip.TipForm(), folder, style, QStringLiteral("tip-") + QLatin1String(name));
+            tip.Close();
+        }
+        tip.SetGradientColorStyle(mainStyle);
 
         TkvAboutDialog &about = *windows.MainForm->kvAboutDialog;
         QTimer::singleShot(0, [&] {
