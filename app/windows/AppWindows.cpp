@@ -9,7 +9,6 @@
 #include "components/TkvRecDrag.h"
 
 #include <QApplication>
-#include <QStatusBar>
 
 namespace {
 
@@ -54,7 +53,5 @@ void AppWindows::ReceiveFiles(const QList<CommandLineFiles::File> &Files, const 
         }
         if (TkvRecDrag *receiver = DropReceiver(window))
             receiver->OnReceiveFile()(file.Path);
-        else
-            MainForm->statusBar()->showMessage(QStringLiteral("Opening %1 is not available yet.").arg(file.Path));
     }
 }

@@ -9,7 +9,6 @@
 #include "tests/support/WidgetTestApp.h"
 
 #include <QDir>
-#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,16 +105,6 @@ TEST_F(CommandLineWindowsTest, FilesReachTheDropReceiversAsDropsWould)
     EXPECT_EQ(m_app.prompter().transcript()[0].text, QStringLiteral("Cannot open Gone.dpr: there is no such file."));
     EXPECT_EQ(m_app.prompter().transcript()[0].type, mtWarning);
     EXPECT_EQ(m_app.sounds().played(), QList<quint8>{2});
-}
-
-TEST_F(CommandLineWindowsTest, AWindowWithoutADropReceiverSaysSo)
-{
-    if (!m_windows.MainForm->findChildren<TkvRecDrag *>().isEmpty())
-        GTEST_SKIP() << "the main window takes drops";
-    m_windows.ReceiveFiles({{file(QStringLiteral("App.dpr")), CommandLineFiles::MainWindow}}, {});
-    EXPECT_EQ(m_windows.MainForm->statusBar()->currentMessage(),
-              QStringLiteral("Opening %1 is not available yet.").arg(file(QStringLiteral("App.dpr"))));
-    EXPECT_TRUE(m_app.prompter().transcript().isEmpty());
 }
 
 } // namespace
