@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +67,25 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    // Every value of a key in user.reg, read through the registry layer as "name=data".
+    QStringList registryValues(const QString &key) const
+    {
+        const TkvRegistryRoot registry(std::make_shared<WineRegistryBackend>(file(QStringLiteral("user.reg"))));
+        const IkvRegistryKeyPtr opened = registry.OpenKey(key);
+        QStringList values;
+        for (const QString &name : opened->GetNames())
+            values << name + QLatin1Char('=') + opened->GetStrValue(name);
+        return values;
+    }
+    // A file in the prefix with bytes that are no program: enough to register.
+    QString writeFile(const char *windowsPath)
+    {
+        const QString host = project(windowsPath);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(host).absolutePath()));
+        QFile f(host);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("not a library") > 0);
+        return host;
     }
     QString writeGroup(const QStringList &members)
     {
@@ -197,6 +217,131 @@ TEST_F(CommandLineTest, CleanListsTheLeftoversAndDeletesOnlyWhenConfirmed)
     EXPECT_EQ(zemblar({QStringLiteral("clean"), folder, QStringLiteral("--yes")}).Code, 0);
     EXPECT_FALSE(QFileInfo(dcu).exists());
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/DemoApp.dpr")).isFile());
+}
+
+// Whether any value of the list names the file: a package by its value's name,
+// an expert by its data.
+bool names(const QStringList &values, const QString &fileName)
+{
+    for (const QString &value : values) {
+        if (value.section(QLatin1Char('='), 0, 0).endsWith(QLatin1Char('\\') + fileName, Qt::CaseInsensitive)
+            || value.section(QLatin1Char('='), 1).endsWith(QLatin1Char('\\') + fileName, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(CommandLineTest, PackagesAndExpertsAreAddedListedAndRemovedOnlyWhenConfirmed)
+{
+    const struct
+    {
+        const char *command;
+        const char *added;    // a new file, as a Windows path of the prefix
+        const char *existing; // the file name of a registration the demo has
+        const char *key;
+    } cases[] = {
+        {"packages", "C:\\Projects\\Extra\\ExtraTools.bpl", "dclnet160.bpl", "Software\\Embarcadero\\BDS\\9.0\\Known Packages"},
+        {"experts", "C:\\Projects\\Extra\\ExtraExpert.dll", "DemoWizard160.dll", "Software\\Embarcadero\\BDS\\9.0\\Experts"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString command = QString::fromLatin1(c.command);
+        const QString key = QString::fromLatin1(c.key);
+        const QString ide = QStringLiteral("Delphi XE2");
+        const QString host = writeFile(c.added);
+        const QString added = QFileInfo(host).fileName();
+        const QString existing = QString::fromLatin1(c.existing);
+
+        const Outcome add = zemblar({command, ide, QStringLiteral("add"), host});
+        ASSERT_EQ(add.Code, 0) << add.Err.toStdString();
+        EXPECT_TRUE(names(registryValues(key), added)) << registryValues(key).join(QLatin1Char('\n')).toStdString();
+        const Outcome list = zemblar({command, ide, QStringLiteral("list")});
+        EXPECT_EQ(list.Code, 0);
+        EXPECT_TRUE(list.Out.contains(QString::fromLatin1(c.added) + QLatin1Char(','))) << list.Out.toStdString();
+        EXPECT_TRUE(list.Out.contains(QLatin1Char('\\') + existing + QLatin1Char(','), Qt::CaseInsensitive))
+            << list.Out.toStdString();
+
+        // Unanswered, the question is No: exit 1 and the registry as it was.
+        for (const QString &removed : {added, existing}) {
+            const QByteArray before = userReg();
+            const Outcome declined = zemblar({command, ide, QStringLiteral("remove"), removed});
+            EXPECT_EQ(declined.Code, 1) << declined.Err.toStdString();
+            EXPECT_TRUE(userReg() == before) << removed.toStdString();
+        }
+        // Confirmed: the new file by its path, the demo's own by its file name.
+        const Outcome byPath = zemblar({command, ide, QStringLiteral("remove"), host, QStringLiteral("--yes")});
+        EXPECT_EQ(byPath.Code, 0) << byPath.Err.toStdString();
+        const Outcome byName = zemblar({command, ide, QStringLiteral("remove"), existing, QStringLiteral("--yes")});
+        EXPECT_EQ(byName.Code, 0) << byName.Err.toStdString();
+        const QStringList after = registryValues(key);
+        EXPECT_FALSE(names(after, added)) << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(names(after, existing)) << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(after.size(), command == QLatin1String("packages") ? 2 : 1) << after.join(QLatin1Char('\n')).toStdString();
+
+        const Outcome unknown = zemblar({command, ide, QStringLiteral("remove"), QStringLiteral("Nowhere.bpl"), QStringLiteral("--yes")});
+        EXPECT_EQ(unknown.Code, 2);
+        EXPECT_TRUE(unknown.Err.contains(QStringLiteral("Nowhere.bpl is not among the ") + command)) << unknown.Err.toStdString();
+    }
+}
+
+TEST_F(CommandLineTest, ReopenListsArePrunedAndClearedInTheRegistry)
+{
+    const QString projects = QStringLiteral("Software\\Borland\\Delphi\\7.0\\Closed Projects");
+    const QString files = QStringLiteral("Software\\Borland\\Delphi\\7.0\\Closed Files");
+    const QString demoApp = QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.dpr");
+    const QString retired = QStringLiteral("C:\\Projects\\Retired\\OldTool.dpr");
+    const QString greeting = QStringLiteral("C:\\Projects\\DemoApp\\Greeting.pas");
+    const QString retiredUnit = QStringLiteral("C:\\Projects\\Retired\\OldUnit.pas");
+    const struct
+    {
+        QStringList words;
+        QStringList projectsLeft; // entries named among the values of each list
+        QStringList projectsGone;
+        QStringList filesLeft;
+        QStringList filesGone;
+    } cases[] = {
+        {{QStringLiteral("prune")}, {demoApp}, {retired}, {greeting}, {retiredUnit}},
+        {{QStringLiteral("clear"), QStringLiteral("projects")}, {}, {demoApp, retired}, {greeting, retiredUnit}, {}},
+        {{QStringLiteral("clear"), QStringLiteral("files")}, {demoApp, retired}, {}, {}, {greeting, retiredUnit}},
+    };
+    const auto holds = [](const QStringList &values, const QString &path) {
+        return values.join(QLatin1Char('\n')).contains(QLatin1Char('\'') + path + QLatin1Char('\''), Qt::CaseInsensitive);
+    };
+    for (const auto &c : cases) {
+        const QString name = c.words.join(QLatin1Char(' '));
+        SCOPED_TRACE(name.toStdString());
+        DemoPrefix fresh;
+        ASSERT_TRUE(fresh.ok());
+        const Outcome before = zemblar({QStringLiteral("reopen"), QStringLiteral("7.0"), QStringLiteral("list")}, fresh.path());
+        ASSERT_EQ(before.Code, 0) << before.Err.toStdString();
+        EXPECT_TRUE(before.Out.contains(QStringLiteral("project\t") + retired + QLatin1Char('\n'))) << before.Out.toStdString();
+        EXPECT_TRUE(before.Out.contains(QStringLiteral("file\t") + greeting + QLatin1Char('\n'))) << before.Out.toStdString();
+
+        const Outcome r = zemblar(QStringList{QStringLiteral("reopen"), QStringLiteral("Delphi 7")} + c.words, fresh.path());
+        ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+        const TkvRegistryRoot registry(std::make_shared<WineRegistryBackend>(fresh.path() + QStringLiteral("/user.reg")));
+        const auto values = [&](const QString &key) {
+            const IkvRegistryKeyPtr opened = registry.OpenKey(key);
+            QStringList all;
+            for (const QString &value : opened->GetNames())
+                all << opened->GetStrValue(value);
+            return all;
+        };
+        const QStringList projectValues = values(projects);
+        const QStringList fileValues = values(files);
+        for (const QString &path : c.projectsLeft)
+            EXPECT_TRUE(holds(projectValues, path)) << path.toStdString();
+        for (const QString &path : c.projectsGone)
+            EXPECT_FALSE(holds(projectValues, path)) << path.toStdString();
+        for (const QString &path : c.filesLeft)
+            EXPECT_TRUE(holds(fileValues, path)) << path.toStdString();
+        for (const QString &path : c.filesGone)
+            EXPECT_FALSE(holds(fileValues, path)) << path.toStdString();
+        if (c.projectsLeft.isEmpty())
+            EXPECT_TRUE(projectValues.filter(QStringLiteral("Projects")).isEmpty()) << projectValues.join(QLatin1Char('\n')).toStdString();
+        if (c.filesLeft.isEmpty())
+            EXPECT_TRUE(fileValues.filter(QStringLiteral("Projects")).isEmpty()) << fileValues.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, UsageErrorsExitTwoAndNameTheProblem)
