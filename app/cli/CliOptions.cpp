@@ -75,7 +75,7 @@ const QList<OptionInfo> &options()
              return QString();
          }},
         {"options", true, Compiles, [](CliOptions &o, const QString &v) { o.ExtraOptions << v; return QString(); }},
-        {"json", true, List | Compiles, [](CliOptions &o, const QString &v) { o.Json = v; return QString(); }},
+        {"json", true, Every, [](CliOptions &o, const QString &v) { o.Json = v; return QString(); }},
         {"junit", true, Group, [](CliOptions &o, const QString &v) { o.JUnit = v; return QString(); }},
         {"dependency-order", false, Group,
          [](CliOptions &o, const QString &) { o.DependencyOrder = true; return QString(); }},
@@ -292,6 +292,7 @@ Commands:
   experts IDE list|add FILE|remove FILE  the IDE's experts
   reopen IDE list|prune|clear projects|files
                                          the IDE's reopen lists
+  Each takes --json FILE|- for a JSON document of what it found or changed.
 
   IDE is a name as "list" shows it ("Delphi XE2") or the registry version ("9.0").
 
@@ -306,7 +307,8 @@ Options of build, install and group:
   --search [P=]PATHS  search path (folders separated by ";") of platform P, or of
                     the platform built; repeatable
   --options TEXT    extra compiler switches (one line; repeatable)
-  --json FILE|-     a JSON document of the results ("-": standard output)
+  --json FILE|-     a JSON document of the results ("-": standard output); every
+                    command takes it
   --junit FILE      group runs: a JUnit XML file, one test case per member
   --dependency-order  group runs: members in the order their package requirements give
 

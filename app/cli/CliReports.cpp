@@ -69,6 +69,21 @@ QByteArray CliReports::RunsJson(const QString &Command, const QList<RunRecord> &
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
+QByteArray CliReports::CommandJson(const QString &Command, QJsonObject Fields, int ExitCode)
+{
+    Fields.insert(QStringLiteral("command"), Command);
+    Fields.insert(QStringLiteral("exitCode"), ExitCode);
+    return QJsonDocument(Fields).toJson(QJsonDocument::Indented);
+}
+
+QJsonArray CliReports::RowsJson(const QList<ListRow> &Rows, const QString &SecondName)
+{
+    QJsonArray rows;
+    for (const ListRow &row : Rows)
+        rows.append(QJsonObject{{QStringLiteral("file"), row.Caption}, {SecondName, row.Second}});
+    return rows;
+}
+
 QByteArray CliReports::JUnitXml(const QList<Suite> &Suites)
 {
     QByteArray bytes;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/cli/RunRecord.h"
+#include "app/core/RegistrationList.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -17,6 +19,12 @@ public:
     // IDE, platform, result, counts, problems, seconds and output files.
     static QByteArray RunsJson(const QString &Command, const QList<RunRecord> &Runs, int ExitCode);
     static QJsonObject RunJson(const RunRecord &Run);
+
+    // The document of a command that is no run (list, clean, packages,
+    // experts, reopen): its own fields after the command's name and exit code.
+    static QByteArray CommandJson(const QString &Command, QJsonObject Fields, int ExitCode);
+    // A package or expert list: per row the file and the second column under SecondName.
+    static QJsonArray RowsJson(const QList<ListRow> &Rows, const QString &SecondName);
 
     // One suite of a group run: the group with one IDE version.
     struct Suite

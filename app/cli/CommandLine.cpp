@@ -22,8 +22,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <thread>
 
@@ -193,6 +193,22 @@ bool CommandLine::RegistryChangeable(int *Code)
     return false;
 }
 
+int CommandLine::Document(const QJsonObject &Fields, int Code)
+{
+    if (!m_options.Json)
+        return Code;
+    QString why;
+    if (!CliReports::Write(*m_options.Json, CliReports::CommandJson(m_options.Command, Fields, Code), *m_output, &why))
+        return Fail(ExitFailed, why);
+    return Code;
+}
+
+QJsonObject CommandLine::IdeFields()
+{
+    const TkvDelphiTool &tool = *m_ctx->Main().SelectedTool();
+    return {{QStringLiteral("ide"), tool.VersionName()}, {QStringLiteral("ideVersion"), tool.VersionData().VersionStr}};
+}
+
 bool CommandLine::CheckDocumentTarget(const std::optional<QString> &Target, const QString &Option, int *Code)
 {
     if (!Target || *Target == QLatin1String("-"))
@@ -234,39 +250,47 @@ int CommandLine::List()
     if (tools.DelphiToolCount() == 0)
         code = Fail(ExitEnvironment, QStringLiteral("no Delphi version is installed in the Wine prefix %1")
                                          .arg(m_ctx->Mapper().prefix()));
-    if (m_options.Json) {
-        const QJsonObject document{{QStringLiteral("prefix"), m_ctx->Mapper().prefix()},
-                                   {QStringLiteral("versions"), versions},
-                                   {QStringLiteral("failed"), failed}};
-        QString why;
-        if (!CliReports::Write(*m_options.Json, QJsonDocument(document).toJson(), *m_output, &why))
-            return Fail(ExitFailed, why);
-    }
-    return code;
+    return Document({{QStringLiteral("prefix"), m_ctx->Mapper().prefix()},
+                     {QStringLiteral("versions"), versions},
+                     {QStringLiteral("failed"), failed}},
+                    code);
 }
 
 int CommandLine::Clean()
 {
     int code = ExitSuccess;
+    if (!CheckDocumentTarget(m_options.Json, QStringLiteral("--json"), &code))
+        return code;
     const QString folder = ExistingPath(m_options.Arguments.at(0), true, &code);
     if (folder.isEmpty())
         return code;
     const TemporaryFileCleaner cleaner(m_ctx->Mapper());
     if (const QString refusal = cleaner.RefusalReason(folder); !refusal.isEmpty())
         return Fail(ExitUsage, refusal);
+    QStringList files;
     const int found = cleaner.WalkFiles(folder, true, TemporaryFileCleaner::TemporaryExtensions(),
-                                        [this](int, const QString &, const QString &host) { m_output->Result(host); });
+                                        [&](int, const QString &, const QString &host) {
+                                            files << host;
+                                            m_output->Result(host);
+                                        });
+    QJsonObject fields{{QStringLiteral("folder"), folder},
+                       {QStringLiteral("folderHost"), m_ctx->HostPath(folder)},
+                       {QStringLiteral("dryRun"), m_options.DryRun},
+                       {QStringLiteral("files"), QJsonArray::fromStringList(files)},
+                       {QStringLiteral("deleted"), 0}};
     if (m_options.DryRun) {
         m_output->Message(QStringLiteral("%1 file(s) would be deleted; nothing was deleted (--dry-run).").arg(found), false);
-        return ExitSuccess;
+        return Document(fields, ExitSuccess);
     }
     const int declined = m_prompter->Declined();
     const CleanupCommand::Outcome outcome = CleanupCommand(*m_ctx).Run(folder, true, QString());
     if (outcome.Refused)
         return ExitUsage;
     m_output->Message(QStringLiteral("%1 file(s) deleted.").arg(outcome.Deleted), false);
+    fields.insert(QStringLiteral("deleted"), outcome.Deleted);
     // Declining the save of the list afterwards is no failure.
-    return found > 0 && outcome.Deleted == 0 && m_prompter->Declined() > declined ? ExitFailed : ExitSuccess;
+    return Document(fields, found > 0 && outcome.Deleted == 0 && m_prompter->Declined() > declined ? ExitFailed
+                                                                                                    : ExitSuccess);
 }
 
 bool CommandLine::SelectOneIde(int *Code)
@@ -287,7 +311,7 @@ bool CommandLine::SelectOneIde(int *Code)
 int CommandLine::Registrations()
 {
     int code = ExitSuccess;
-    if (!SelectOneIde(&code))
+    if (!CheckDocumentTarget(m_options.Json, QStringLiteral("--json"), &code) || !SelectOneIde(&code))
         return code;
 
     const bool packages = m_options.Command == QLatin1String("packages");
@@ -296,12 +320,31 @@ int CommandLine::Registrations()
         list = std::make_unique<PackageList>(*m_ctx);
     else
         list = std::make_unique<ExpertList>(*m_ctx);
+    const QString secondName = packages ? QStringLiteral("description") : QStringLiteral("name");
     list->Fill();
     const QString action = m_options.Arguments.at(1);
+    QJsonObject fields = IdeFields();
+    fields.insert(QStringLiteral("action"), action);
+    // The rows as the registry holds them after the change, with what the change told.
+    QStringList messages;
+    m_prompter->SetListener([&](const QString &text, TMsgDlgType) { messages << text; });
+    const auto stopListening = qScopeGuard([this] { m_prompter->SetListener(nullptr); });
+    const auto changed = [&](const QString &file, bool made) {
+        const bool declined = m_prompter->Declined() > 0;
+        list->Fill();
+        fields.insert(QStringLiteral("file"), file);
+        fields.insert(QStringLiteral("result"), made       ? QStringLiteral("succeeded")
+                                                : declined ? QStringLiteral("declined")
+                                                           : QStringLiteral("failed"));
+        fields.insert(QStringLiteral("messages"), QJsonArray::fromStringList(messages));
+        fields.insert(QStringLiteral("rows"), CliReports::RowsJson(list->Rows(), secondName));
+        return Document(fields, made ? ExitSuccess : ExitFailed);
+    };
     if (action == QLatin1String("list")) {
         for (const QString &line : RegistrationList::ExportLines(list->Rows()))
             m_output->Result(line);
-        return ExitSuccess;
+        fields.insert(QStringLiteral("rows"), CliReports::RowsJson(list->Rows(), secondName));
+        return Document(fields, ExitSuccess);
     }
     if (action == QLatin1String("add")) {
         const QString file = ExistingPath(m_options.Arguments.at(2), false, &code);
@@ -309,7 +352,7 @@ int CommandLine::Registrations()
             return code;
         m_dialogs->SetFileToOpen(m_ctx->HostPath(file));
         const bool added = packages ? static_cast<PackageList &>(*list).Add() : static_cast<ExpertList &>(*list).Add();
-        return added ? ExitSuccess : ExitFailed;
+        return changed(file, added);
     }
     // remove: the row of the file by its full path, else by its file name when only one has it.
     const QString given = m_options.Arguments.at(2);
@@ -334,31 +377,49 @@ int CommandLine::Registrations()
                                    .arg(given, m_options.Command, m_ctx->Main().SelectedTool()->VersionName()));
     if (!RegistryChangeable(&code))
         return code;
+    const QString file = list->Rows().at(row).Caption;
     const bool removed =
         packages ? static_cast<PackageList &>(*list).Remove(row) : static_cast<ExpertList &>(*list).Remove(row);
-    return removed ? ExitSuccess : ExitFailed;
+    return changed(file, removed);
 }
 
 int CommandLine::Reopen()
 {
     int code = ExitSuccess;
-    if (!SelectOneIde(&code))
+    if (!CheckDocumentTarget(m_options.Json, QStringLiteral("--json"), &code) || !SelectOneIde(&code))
         return code;
     ReopenLists lists(*m_ctx);
     const QString action = m_options.Arguments.at(1);
-    if (action == QLatin1String("list")) {
+    QJsonObject fields = IdeFields();
+    fields.insert(QStringLiteral("action"), action);
+    // Both lists as they stand (after a change: as they were written, or were to be).
+    const auto withLists = [&](bool print) {
         for (const bool projects : {true, false}) {
             lists.Fill(projects);
-            for (const ReopenRow &row : lists.Rows())
-                m_output->Result((projects ? QStringLiteral("project\t") : QStringLiteral("file\t")) + row.Caption);
+            QStringList captions;
+            for (const ReopenRow &row : lists.Rows()) {
+                captions << row.Caption;
+                if (print)
+                    m_output->Result((projects ? QStringLiteral("project\t") : QStringLiteral("file\t")) + row.Caption);
+            }
+            fields.insert(projects ? QStringLiteral("projects") : QStringLiteral("files"),
+                          QJsonArray::fromStringList(captions));
         }
-        return ExitSuccess;
+    };
+    if (action == QLatin1String("list")) {
+        withLists(true);
+        return Document(fields, ExitSuccess);
     }
     if (!RegistryChangeable(&code))
         return code;
-    if (action == QLatin1String("prune"))
-        lists.PruneMissing();
-    else
+    if (action == QLatin1String("prune")) {
+        fields.insert(QStringLiteral("removed"), lists.PruneMissing());
+    } else {
+        fields.insert(QStringLiteral("list"), m_options.Arguments.at(2));
         lists.Clear(m_options.Arguments.at(2) == QLatin1String("projects"));
-    return lists.WriteBack() ? ExitSuccess : ExitFailed;
+    }
+    const bool written = lists.WriteBack();
+    fields.insert(QStringLiteral("result"), written ? QStringLiteral("succeeded") : QStringLiteral("failed"));
+    withLists(false);
+    return Document(fields, written ? ExitSuccess : ExitFailed);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AppContext;
+class QJsonObject;
 class ConsoleFileDialogs;
 class ConsoleOutput;
 class ConsolePrompter;
@@ -63,6 +64,11 @@ private:
     bool SelectOneIde(int *Code);
     // A document for --json: the target must be writable before anything runs.
     bool CheckDocumentTarget(const std::optional<QString> &Target, const QString &Option, int *Code);
+    // Writes the command's --json document when one was asked for; Code, or
+    // a failure when the document could not be written.
+    int Document(const QJsonObject &Fields, int Code);
+    // The selected IDE as a document names it.
+    QJsonObject IdeFields();
 
     CliOptions m_options;
     std::unique_ptr<ConsoleOutput> m_output;

@@ -337,11 +337,69 @@ TEST_F(CommandLineTest, ReopenListsArePrunedAndClearedInTheRegistry)
             EXPECT_TRUE(holds(fileValues, path)) << path.toStdString();
         for (const QString &path : c.filesGone)
             EXPECT_FALSE(holds(fileValues, path)) << path.toStdString();
-        if (c.projectsLeft.isEmpty())
-            EXPECT_TRUE(projectValues.filter(QStringLiteral("Projects")).isEmpty()) << projectValues.join(QLatin1Char('\n')).toStdString();
-        if (c.filesLeft.isEmpty())
-            EXPECT_TRUE(fileValues.filter(QStringLiteral("Projects")).isEmpty()) << fileValues.join(QLatin1Char('\n')).toStdString();
+        // A cleared list keeps no entry at all.
+        EXPECT_EQ(projectValues.filter(QStringLiteral("Projects")).isEmpty(), c.projectsLeft.isEmpty())
+            << projectValues.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(fileValues.filter(QStringLiteral("Projects")).isEmpty(), c.filesLeft.isEmpty())
+            << fileValues.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(CommandLineTest, ManagementCommandsWriteTheirDocuments)
+{
+    const QString xe2 = QStringLiteral("Delphi XE2");
+    const Outcome packages = zemblar({QStringLiteral("packages"), xe2, QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("-")});
+    ASSERT_EQ(packages.Code, 0) << packages.Err.toStdString();
+    const QJsonObject packageList = json(packages.Out);
+    EXPECT_EQ(packageList[QStringLiteral("command")].toString(), QStringLiteral("packages"));
+    EXPECT_EQ(packageList[QStringLiteral("ide")].toString(), xe2);
+    EXPECT_EQ(packageList[QStringLiteral("ideVersion")].toString(), QStringLiteral("9.0"));
+    const QJsonArray rows = packageList[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), 3) << packages.Out.toStdString();
+    EXPECT_EQ(rows[0][QStringLiteral("file")].toString(), QStringLiteral("$(BDS)\\bin\\dcldb160.bpl"));
+    EXPECT_EQ(rows[0][QStringLiteral("description")].toString(), QStringLiteral("Embarcadero Database Components"));
+
+    // A change's document: its result, the windows' messages and the rows after it.
+    const QString report = file(QStringLiteral("experts.json"));
+    const Outcome removed = zemblar({QStringLiteral("experts"), QStringLiteral("9.0"), QStringLiteral("remove"),
+                                     QStringLiteral("DemoWizard160.dll"), QStringLiteral("--yes"), QStringLiteral("--json"), report});
+    ASSERT_EQ(removed.Code, 0) << removed.Err.toStdString();
+    const QJsonObject change = jsonFile(report);
+    EXPECT_EQ(change[QStringLiteral("action")].toString(), QStringLiteral("remove"));
+    EXPECT_EQ(change[QStringLiteral("result")].toString(), QStringLiteral("succeeded"));
+    EXPECT_EQ(change[QStringLiteral("exitCode")].toInt(-1), 0);
+    EXPECT_TRUE(change[QStringLiteral("file")].toString().endsWith(QStringLiteral("\\DemoWizard160.dll")));
+    EXPECT_TRUE(change[QStringLiteral("messages")].toArray().contains(QStringLiteral(u"已成功移除扩展.")))
+        << QJsonDocument(change).toJson().toStdString();
+    const QJsonArray experts = change[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(experts.size(), 1);
+    EXPECT_EQ(experts[0][QStringLiteral("name")].toString(), QStringLiteral("Demo Expert"));
+
+    const Outcome declined = zemblar({QStringLiteral("experts"), QStringLiteral("9.0"), QStringLiteral("remove"),
+                                      QStringLiteral("DemoExpert160.dll"), QStringLiteral("--json"), QStringLiteral("-")});
+    EXPECT_EQ(declined.Code, 1);
+    EXPECT_EQ(json(declined.Out)[QStringLiteral("result")].toString(), QStringLiteral("declined")) << declined.Out.toStdString();
+    EXPECT_EQ(json(declined.Out)[QStringLiteral("exitCode")].toInt(), 1);
+    EXPECT_EQ(json(declined.Out)[QStringLiteral("rows")].toArray().size(), 1);
+
+    const QString pruned = file(QStringLiteral("reopen.json"));
+    ASSERT_EQ(zemblar({QStringLiteral("reopen"), QStringLiteral("7.0"), QStringLiteral("prune"), QStringLiteral("--json"), pruned}).Code, 0);
+    const QJsonObject reopen = jsonFile(pruned);
+    EXPECT_EQ(reopen[QStringLiteral("removed")].toInt(), 2) << QJsonDocument(reopen).toJson().toStdString();
+    EXPECT_EQ(reopen[QStringLiteral("projects")].toArray(),
+              QJsonArray({QStringLiteral("C:\\Projects\\DemoApp\\DemoApp.dpr"), QStringLiteral("C:\\Projects\\DemoTools\\DemoTools.dpk")}));
+    EXPECT_EQ(reopen[QStringLiteral("files")].toArray().size(), 2);
+
+    const QString folder = project("C:\\Projects\\DemoApp");
+    const QString dcu = writeFile("C:\\Projects\\DemoApp\\Greeting.dcu");
+    const Outcome clean = zemblar({QStringLiteral("clean"), folder, QStringLiteral("--dry-run"), QStringLiteral("--json"), QStringLiteral("-")});
+    ASSERT_EQ(clean.Code, 0) << clean.Err.toStdString();
+    const QJsonObject cleaned = json(clean.Out);
+    EXPECT_EQ(cleaned[QStringLiteral("command")].toString(), QStringLiteral("clean"));
+    EXPECT_TRUE(cleaned[QStringLiteral("dryRun")].toBool());
+    EXPECT_EQ(cleaned[QStringLiteral("files")].toArray(), QJsonArray({dcu}));
+    EXPECT_EQ(cleaned[QStringLiteral("deleted")].toInt(-1), 0);
+    EXPECT_EQ(cleaned[QStringLiteral("folder")].toString(), QStringLiteral("C:\\Projects\\DemoApp"));
 }
 
 TEST_F(CommandLineTest, UsageErrorsExitTwoAndNameTheProblem)
