@@ -69,9 +69,10 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     }
     // Every value of a key in user.reg, read through the registry layer as "name=data".
-    QStringList registryValues(const QString &key) const
+    QStringList registryValues(const QString &key, const QString &prefix = QString()) const
     {
-        const TkvRegistryRoot registry(std::make_shared<WineRegistryBackend>(file(QStringLiteral("user.reg"))));
+        const TkvRegistryRoot registry(
+            std::make_shared<WineRegistryBackend>((prefix.isEmpty() ? m_prefix.path() : prefix) + QStringLiteral("/user.reg")));
         const IkvRegistryKeyPtr opened = registry.OpenKey(key);
         QStringList values;
         for (const QString &name : opened->GetNames())
@@ -319,16 +320,8 @@ TEST_F(CommandLineTest, ReopenListsArePrunedAndClearedInTheRegistry)
 
         const Outcome r = zemblar(QStringList{QStringLiteral("reopen"), QStringLiteral("Delphi 7")} + c.words, fresh.path());
         ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-        const TkvRegistryRoot registry(std::make_shared<WineRegistryBackend>(fresh.path() + QStringLiteral("/user.reg")));
-        const auto values = [&](const QString &key) {
-            const IkvRegistryKeyPtr opened = registry.OpenKey(key);
-            QStringList all;
-            for (const QString &value : opened->GetNames())
-                all << opened->GetStrValue(value);
-            return all;
-        };
-        const QStringList projectValues = values(projects);
-        const QStringList fileValues = values(files);
+        const QStringList projectValues = registryValues(projects, fresh.path());
+        const QStringList fileValues = registryValues(files, fresh.path());
         for (const QString &path : c.projectsLeft)
             EXPECT_TRUE(holds(projectValues, path)) << path.toStdString();
         for (const QString &path : c.projectsGone)
