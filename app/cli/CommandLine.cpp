@@ -29,11 +29,6 @@
 
 namespace {
 
-bool isWindowsPath(const QString &path)
-{
-    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() && path.at(0).unicode() < 128;
-}
-
 void print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -159,9 +154,9 @@ QList<int> CommandLine::ResolveIdes(const QStringList &Names, int *Code)
 
 QString CommandLine::WindowsPathOf(const QString &Path) const
 {
-    if (Path.isEmpty() || isWindowsPath(Path))
+    if (Path.isEmpty() || AppContext::IsWindowsPath(Path))
         return Path;
-    return m_ctx->Mapper().toWindows(QDir::cleanPath(QDir::current().absoluteFilePath(Path)));
+    return m_ctx->WindowsPath(QDir::cleanPath(QDir::current().absoluteFilePath(Path)));
 }
 
 QString CommandLine::ExistingPath(const QString &Path, bool Folder, int *Code)

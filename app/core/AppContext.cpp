@@ -20,11 +20,6 @@
 
 namespace {
 
-bool isWindowsPath(const QString &path)
-{
-    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() && path.at(0).unicode() < 128;
-}
-
 quint8 soundOfType(TMsgDlgType type)
 {
     switch (type) {
@@ -71,9 +66,14 @@ BuildSession &AppContext::Session()
     return *m_session;
 }
 
+bool AppContext::IsWindowsPath(const QString &path)
+{
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() && path.at(0).unicode() < 128;
+}
+
 QString AppContext::HostPath(const QString &path) const
 {
-    return isWindowsPath(path) ? m_mapper.toHost(path) : path;
+    return IsWindowsPath(path) ? m_mapper.toHost(path) : path;
 }
 
 QString AppContext::WindowsPath(const QString &path) const
@@ -85,7 +85,7 @@ bool AppContext::FileExists(const QString &path) const
 {
     if (path.isEmpty())
         return false;
-    if (isWindowsPath(path))
+    if (IsWindowsPath(path))
         return m_mapper.fileExists(path);
     return QFileInfo(path).isFile();
 }
@@ -94,7 +94,7 @@ bool AppContext::FolderExists(const QString &path) const
 {
     if (path.isEmpty())
         return false;
-    if (isWindowsPath(path))
+    if (IsWindowsPath(path))
         return m_mapper.folderExists(path);
     return QFileInfo(path).isDir();
 }

@@ -45,6 +45,8 @@ public:
     bool FileExists(const QString &path) const;
     bool FolderExists(const QString &path) const;
     // The host path of a Windows path; a host path comes back as it is.
+    // "X:..." with an ASCII drive letter.
+    static bool IsWindowsPath(const QString &path);
     QString HostPath(const QString &path) const;
     // The Windows path of a host path (an absolute one); a Windows path comes back as it is.
     QString WindowsPath(const QString &path) const;
